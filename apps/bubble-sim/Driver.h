@@ -1,0 +1,59 @@
+// The headless driver: reads one command per line and answers each with one line of JSON.
+// Generic engine commands live here; the game adds its own through addCommand.
+#pragma once
+#include <jansson.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessPlatform.h"
+
+namespace sim {
+
+struct Options {
+  std::string assets;   // runtime asset tree
+  std::string overlay;  // searched before everything else
+  std::string data;     // progress store folder; empty = a fresh temporary one
+  int64_t now = -1;     // wall clock at start; -1 = the real time
+  bool seeded = false;
+  int64_t seed = 0;
+  std::string lang = "en";
+  float windowHeight = 480;
+  std::vector<std::pair<std::string, std::string>> online;
+};
+
+// Parses the command line; false with a message in *error for a bad option.
+bool parseOptions(int argc, char** argv, Options* options, std::string* error);
+
+class Driver {
+ public:
+  // A command gets its arguments (words after the name) and answers a JSON object (owned by the
+  // caller) or sets *error.
+  using Command = std::function<json_t*(const std::vector<std::string>& args, std::string* error)>;
+
+  explicit Driver(Options options);
+  ~Driver();
+  void addCommand(const std::string& name, Command command);
+  // One input line to one output line (no newline). Sets *quit for `quit`.
+  std::string handle(const std::string& line, bool* quit);
+
+  void runFrames(long count);
+  engine::HeadlessPlatform& platform() { return platform_; }
+  const Options& options() const { return options_; }
+
+ private:
+  void addGenericCommands();
+
+  Options options_;
+  engine::HeadlessPlatform platform_;
+  std::map<std::string, Command> commands_;
+  std::string temporaryData_;
+};
+
+// Helpers for commands.
+bool parseNumber(const std::string& text, double* out);
+json_t* okResult();
+
+}  // namespace sim

@@ -1,0 +1,98 @@
+#include "engine/base/Director.h"
+
+#include "engine/base/Ref.h"
+#include "engine/node/Node.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Renderer.h"
+
+namespace engine {
+
+Director& Director::getInstance() {
+  static Director* director = new Director();  // lives for the process, never destroyed
+  return *director;
+}
+
+Director::Director() = default;
+
+void Director::setDesignResolution(float width, float height) {
+  designSize_ = {width, height};
+  setFrameSize(frameSize_.width, frameSize_.height);
+}
+
+void Director::setFrameSize(float width, float height) {
+  frameSize_ = {width, height};
+  if (width > 0 && height > 0) winSize_ = {designSize_.width, designSize_.width * height / width};
+}
+
+void Director::setVisibleHeight(float height) {
+  winSize_ = {designSize_.width, height};
+  frameSize_ = winSize_;
+}
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene || runningScene_) {
+    replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  runningScene_ = scene;
+  scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+  if (!scene) return;
+  scene->retain();
+  if (nextScene_) nextScene_->release();
+  nextScene_ = scene;
+}
+
+void Director::switchScene() {
+  Scene* next = nextScene_;
+  nextScene_ = nullptr;
+  if (Scene* old = runningScene_) {
+    runningScene_ = nullptr;
+    old->onExit();
+    old->cleanup();
+    old->release();
+  }
+  runningScene_ = next;
+  next->onEnter();
+}
+
+void Director::drawFrame(float dt) {
+  if (!animating_) return;
+  if (!paused_) {
+    ++frameCount_;
+    totalTime_ += dt;
+    updating_ = true;
+    scheduler_.update(dt, frameCount_);
+    actionManager_.update(dt, frameCount_);
+    updating_ = false;
+  }
+  if (nextScene_) switchScene();
+  if (Renderer* renderer = getPlatform().renderer(); renderer && runningScene_) {
+    renderer->beginFrame(winSize_);
+    runningScene_->visit(*renderer, AffineTransform(), 1.0f);
+    renderer->endFrame();
+  }
+  AutoreleasePool::getInstance().clear();
+}
+
+void Director::reset() {
+  if (nextScene_) {
+    nextScene_->release();
+    nextScene_ = nullptr;
+  }
+  if (Scene* old = runningScene_) {
+    runningScene_ = nullptr;
+    old->onExit();
+    old->cleanup();
+    old->release();
+  }
+  eventDispatcher_.removeAllEventListeners();
+  AutoreleasePool::getInstance().clear();
+  animating_ = true;
+  paused_ = false;
+}
+
+}  // namespace engine

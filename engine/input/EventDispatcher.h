@@ -1,0 +1,109 @@
+// Touch and key dispatch.
+// One-touch listeners get a touch in this order: fixed priority below 0 (ascending), then
+// scene-graph listeners from the topmost node down, then fixed priority above 0 (ascending).
+// The listener that accepts touch-down gets that touch's moves, end and cancel; a swallowing
+// listener that accepts it hides it from the listeners after it. Listeners whose node is not
+// running (or is paused) are skipped. Key listeners hear every key; the back key on release.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Node;
+
+class Touch {
+ public:
+  int getId() const { return id_; }
+  // Design coordinates.
+  Vec2 getLocation() const { return location_; }
+  Vec2 getPreviousLocation() const { return previous_; }
+  Vec2 getStartLocation() const { return start_; }
+
+ private:
+  friend class EventDispatcher;
+  int id_ = 0;
+  Vec2 location_, previous_, start_;
+};
+
+class Event {};
+
+enum class KeyCode { Back, Menu, Other };
+
+class EventListener : public Ref {
+ public:
+  void setEnabled(bool enabled) { enabled_ = enabled; }
+  bool isEnabled() const { return enabled_; }
+
+ private:
+  friend class EventDispatcher;
+  bool enabled_ = true;
+  bool registered_ = false;
+  bool paused_ = false;
+  Node* node_ = nullptr;  // scene-graph listener: its node; fixed listener: its optional owner
+  int fixedPriority_ = 0;
+  unsigned order_ = 0;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
+ public:
+  static EventListenerTouchOneByOne* create();
+  bool init() { return true; }
+  void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+  bool isSwallowTouches() const { return swallow_; }
+
+  std::function<bool(Touch*, Event*)> onTouchBegan;
+  std::function<void(Touch*, Event*)> onTouchMoved;
+  std::function<void(Touch*, Event*)> onTouchEnded;
+  std::function<void(Touch*, Event*)> onTouchCancelled;
+
+ private:
+  bool swallow_ = false;
+};
+
+class EventListenerKeyboard : public EventListener {
+ public:
+  static EventListenerKeyboard* create();
+  bool init() { return true; }
+  std::function<void(KeyCode, Event*)> onKeyPressed;
+  std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+class EventDispatcher {
+ public:
+  ~EventDispatcher();
+  // The listener follows the node: skipped while the node is not running, removed with it.
+  void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+  // priority must not be 0. An owner, when given, removes the listener when it is cleaned up
+  // and the listener is skipped while the owner is not running.
+  void addEventListenerWithFixedPriority(EventListener* listener, int priority, Node* owner = nullptr);
+  void removeEventListener(EventListener* listener);
+  void removeEventListenersForTarget(Node* node);
+  void removeAllEventListeners();
+  void pauseEventListenersForTarget(Node* node);
+  void resumeEventListenersForTarget(Node* node);
+
+  enum class TouchPhase { Began, Moved, Ended, Cancelled };
+  // One touch (id 0) at a design-space point.
+  void dispatchTouch(TouchPhase phase, Vec2 location);
+  void dispatchKey(KeyCode key, bool pressed);
+  // True between touch-down and touch-up of an accepted touch.
+  bool isTouchActive() const { return touchActive_; }
+
+ private:
+  bool isLive(const EventListener* listener) const;
+  std::vector<EventListenerTouchOneByOne*> touchOrder() const;
+  void compact();
+
+  std::vector<EventListener*> listeners_;  // in registration order; null = removed
+  std::vector<EventListenerTouchOneByOne*> claimed_;
+  Touch touch_;
+  bool touchActive_ = false;
+  int dispatching_ = 0;
+  unsigned nextOrder_ = 0;
+};
+
+}  // namespace engine
