@@ -1,9 +1,212 @@
 #include "apps/bubble-sim/GameCommands.h"
 
+#include <cmath>
+
+#include "Classes/Analytics.h"
+#include "Classes/GameData.h"
+#include "Classes/GameScene.h"
+#include "Classes/HostBridge.h"
+#include "Classes/StageTable.h"
 #include "apps/bubble-sim/Driver.h"
+#include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Device.h"
 
 namespace sim {
+namespace {
 
-void addGameCommands(Driver&) {}
+using engine::Director;
+using Phase = engine::EventDispatcher::TouchPhase;
+
+GameScene* runningGame() {
+  engine::Scene* scene = Director::getInstance().getRunningScene();
+  if (!scene || scene->getChildrenCount() == 0) return nullptr;
+  return dynamic_cast<GameScene*>(scene->getChildren().front());
+}
+
+bool parseInt(const std::string& text, long long low, long long high, long long* out) {
+  double v = 0;
+  if (!parseNumber(text, &v) || v != std::floor(v) || v < low || v > high) return false;
+  *out = static_cast<long long>(v);
+  return true;
+}
+
+json_t* jsonLines(const std::vector<std::string>& lines) {
+  json_t* array = json_array();
+  for (const auto& line : lines) {
+    json_t* value = json_loads(line.c_str(), 0, nullptr);
+    json_array_append_new(array, value ? value : json_string(line.c_str()));
+  }
+  return array;
+}
+
+json_t* progress() {
+  GameData* d = GameData::getInstance();
+  json_t* o = json_object();
+  auto i = [o](const char* key, int v) { json_object_set_new(o, key, json_integer(v)); };
+  auto b = [o](const char* key, bool v) { json_object_set_new(o, key, json_boolean(v)); };
+  i("life", d->getLifeCount());
+  i("lst", d->getLifeShortageTime());
+  i("coins", d->getCoinsCount());
+  i("level", d->getCurrentLevel());
+  i("ml", d->getMaxLevel());
+  i("mode", d->getCurrentMode());
+  i("upl", d->getUpLevel());
+  i("upstatus", d->getUpStatus());
+  i("updiff", d->getUpDiff());
+  i("utl", d->getUpCurrentLevelTmp());
+  b("adr", d->isAdRemoved());
+  i("ckn", d->getLastCheckinTimeNew());
+  b("hpnt", d->hasPermNavTool());
+  i("try_nav_t", d->getTryNavTimes());
+  i("unlimited_nav_1", d->getBuyUnlimitedLifeTime(1));
+  i("adt", d->getLastShowAdTime());
+  i("trt", d->getTodayRewardTimes());
+  b("music", d->isMusicOn());
+  b("sound", d->isSoundOn());
+  b("notify", d->isNotify());
+  i("totalStars", d->getOwnTotalStarsCount());
+  json_t* scores = json_object();
+  int stages = static_cast<int>(d->getStageCount());
+  for (int level = 1; level < stages; ++level) {
+    int best = d->getLevelMaxScore(level);
+    if (best != 0) json_object_set_new(scores, ("score" + std::to_string(level)).c_str(), json_integer(best));
+  }
+  json_object_set_new(o, "scores", scores);
+  return o;
+}
+
+// Touch down (or move, when a touch is already down) at the shooter's origin + 150 along DEG.
+bool aim(const std::vector<std::string>& args, bool fire, std::string* error) {
+  GameScene* game = runningGame();
+  double degrees = 0;
+  if (!game) {
+    *error = "no game screen is running";
+    return false;
+  }
+  if (args.size() != 1 || !parseNumber(args[0], &degrees)) {
+    *error = fire ? "usage: shoot DEG" : "usage: aim DEG";
+    return false;
+  }
+  double radians = degrees * M_PI / 180;
+  engine::Vec2 point(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(radians)),
+                     static_cast<float>(game->shooterOrigin.y + 150 * std::sin(radians)));
+  auto& dispatcher = Director::getInstance().getEventDispatcher();
+  if (!dispatcher.isTouchActive()) {
+    dispatcher.dispatchTouch(Phase::Began, point);
+    if (!dispatcher.isTouchActive()) {
+      *error = "the game did not take the touch (controls off, camera moving, or aim too low)";
+      return false;
+    }
+  }
+  dispatcher.dispatchTouch(Phase::Moved, point);
+  if (fire) dispatcher.dispatchTouch(Phase::Ended, point);
+  return true;
+}
+
+}  // namespace
+
+void addGameCommands(Driver& driver) {
+  engine::setDeviceLanguage(driver.options().lang);
+  for (const auto& [key, value] : driver.options().online) AnalyticsRecorder::getInstance().setOnlineValue(key, value);
+
+  driver.addCommand("play", [&driver](const auto& args, std::string* error) -> json_t* {
+    long long level = 0, mode = 0;
+    if (args.empty() || args.size() > 2 || !parseInt(args[0], 0, 100000, &level) ||
+        (args.size() == 2 && !parseInt(args[1], 0, 1, &mode))) {
+      *error = "usage: play LEVEL [MODE]  (MODE 0 = level, 1 = Up mode)";
+      return nullptr;
+    }
+    loadStageTableOnce();
+    GameData* data = GameData::getInstance();
+    data->setCurrentMode(static_cast<int>(mode));
+    if (mode == 0) {
+      data->setCurrentLevel(static_cast<int>(level));
+    } else {
+      data->setUpCurrentLevelTmp(static_cast<int>(level));
+    }
+    engine::Scene* scene = GameScene::scene();
+    if (!scene) {
+      *error = "cannot build the game screen: " + GameScene::lastBuildError();
+      return nullptr;
+    }
+    Director& director = Director::getInstance();
+    if (director.getRunningScene()) {
+      director.replaceScene(scene);
+      driver.runFrames(1);
+    } else {
+      director.runWithScene(scene);
+    }
+    return okResult();
+  });
+  driver.addCommand("board", [](const auto& args, std::string* error) -> json_t* {
+    GameScene* game = runningGame();
+    if (!game || !args.empty()) {
+      *error = game ? "usage: board" : "no game screen is running";
+      return nullptr;
+    }
+    json_t* result = json_object();
+    json_object_set_new(result, "board", game->describeBoard());
+    return result;
+  });
+  driver.addCommand("aim", [](const auto& args, std::string* error) -> json_t* {
+    return aim(args, false, error) ? okResult() : nullptr;
+  });
+  driver.addCommand("shoot", [](const auto& args, std::string* error) -> json_t* {
+    return aim(args, true, error) ? okResult() : nullptr;
+  });
+  driver.addCommand("settle", [&driver](const auto& args, std::string* error) -> json_t* {
+    double limit = 30;
+    if (args.size() > 1 || (args.size() == 1 && (!parseNumber(args[0], &limit) || limit < 0 || limit > 3600))) {
+      *error = "usage: settle [MAX]  (seconds, at most 3600)";
+      return nullptr;
+    }
+    GameScene* game = runningGame();
+    if (!game) {
+      *error = "no game screen is running";
+      return nullptr;
+    }
+    size_t dialogsAtStart = game->dialogsOpened;
+    long frames = 0, maxFrames = static_cast<long>(std::ceil(limit * 60));
+    auto settled = [&] {
+      GameScene* g = runningGame();
+      return g != game || g->dialogsOpened != dialogsAtStart || (g->controlsEnabled && !g->isScheduled("flight"));
+    };
+    while (!settled() && frames < maxFrames) {
+      driver.runFrames(1);
+      ++frames;
+    }
+    json_t* result = json_object();
+    json_object_set_new(result, "settled", json_boolean(settled()));
+    json_object_set_new(result, "seconds", json_real(frames / 60.0));
+    return result;
+  });
+  driver.addCommand("progress", [](const auto& args, std::string* error) -> json_t* {
+    if (!args.empty()) {
+      *error = "usage: progress";
+      return nullptr;
+    }
+    loadStageTableOnce();
+    return progress();
+  });
+  driver.addCommand("analytics", [](const auto& args, std::string* error) -> json_t* {
+    if (!args.empty()) {
+      *error = "usage: analytics";
+      return nullptr;
+    }
+    json_t* result = json_object();
+    json_object_set_new(result, "analytics", jsonLines(AnalyticsRecorder::getInstance().takeCalls()));
+    return result;
+  });
+  driver.addCommand("host", [](const auto& args, std::string* error) -> json_t* {
+    if (args.size() == 1 && args[0] == "calls") {
+      json_t* result = json_object();
+      json_object_set_new(result, "calls", jsonLines(takeHostCalls()));
+      return result;
+    }
+    *error = "usage: host calls";
+    return nullptr;
+  });
+}
 
 }  // namespace sim

@@ -23,6 +23,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
   if (!listener || !node || listener->registered_) return;
   listener->retain();
   listener->registered_ = true;
+  listener->paused_ = false;  // a listener used before may have been paused with its old node
   listener->node_ = node;
   listener->fixedPriority_ = 0;
   listener->order_ = nextOrder_++;
@@ -33,6 +34,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
   if (!listener || priority == 0 || listener->registered_) return;
   listener->retain();
   listener->registered_ = true;
+  listener->paused_ = false;
   listener->node_ = owner;
   listener->fixedPriority_ = priority;
   listener->order_ = nextOrder_++;

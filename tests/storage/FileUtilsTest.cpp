@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/storage/FileUtils.h"
 
 using engine::FileUtils;

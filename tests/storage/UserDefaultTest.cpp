@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"

@@ -10,7 +10,7 @@
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bubble-storage-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "bubble-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
     path_ = pattern;
   }

@@ -1,0 +1,121 @@
+// The game screen built from an encrypted Tiled map and the stage table: the starting board, the
+// play state in both modes, and the clean failures.
+#include <gtest/gtest.h>
+
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class GameSceneBuild : public GameFixture {};
+
+TEST_F(GameSceneBuild, StartingBoardFromATiledMap) {
+  writeStages({{1, 25, 100, 200, 300, "3"}});
+  // Row 0: a basic, a star, a countdown of 36, an anchor; row 1: star of COLOR_7, a spawner;
+  // rows 2-3 mostly empty; 4 rows in all.
+  writeEncrypted("share/map/m1", csvMap({{1, 9, 41, 36, 0, 0, 0, 0, 0, 0, 2},
+                                         {19, 46, 0, 0, 0, 0, 0, 0, 0, 0, 7},  // column 10 of an odd row: ignored
+                                         {0, 0, 0, 0, 0, 64},
+                                         {57, 0, 0, 0, 0, 0, 0, 0, 0, 50}}));
+  GameScene* game = play(1);
+  ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
+  EXPECT_EQ(game->curRowCount, 4);
+  EXPECT_FLOAT_EQ(game->boardHeight, getRowHeight(4));
+  struct Expected {
+    int row, column, color, type, countdown;
+  } expected[] = {{0, 0, 0, TYPE_NORMAL, 0},          {0, 1, 1, TYPE_STAR, 0},
+                  {0, 2, COLOR_COUNTDOWN, TYPE_NORMAL, 36}, {0, 3, COLOR_ANCHOR, TYPE_NORMAL, 0},
+                  {0, 10, 1, TYPE_NORMAL, 0},         {1, 0, COLOR_7, TYPE_STAR, 0},
+                  {1, 1, COLOR_SPAWNER, TYPE_NORMAL, 0}, {2, 5, COLOR_INFECT, TYPE_NORMAL, 0},
+                  {3, 0, 0, TYPE_SHIELDED, 0},        {3, 9, 0, TYPE_BOX_CLOSED, 0}};
+  ASSERT_EQ(game->boardBubbles.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const Bubble* b = game->boardBubbles[i];
+    const auto& e = expected[i];
+    EXPECT_EQ(b->getRowIndex(), e.row) << i;
+    EXPECT_EQ(b->getColumnIndex(), e.column) << i;
+    EXPECT_EQ(b->getBubbleColor(), e.color) << i;
+    EXPECT_EQ(b->getBubbleType(), e.type) << i;
+    EXPECT_EQ(b->getCountDown(), e.countdown) << i;
+    EXPECT_EQ(b->getPosition(), cellCentre(e.row, e.column, game->boardHeight)) << i;
+    EXPECT_EQ(game->board[e.row][e.column], b);
+  }
+  EXPECT_EQ(game->starsTotal, 2);
+  EXPECT_EQ(game->starsLeft, 2);
+  EXPECT_EQ(game->anchorCells, (std::vector<RowCol>{{0, 3}}));
+  EXPECT_EQ(game->board[1][10], nullptr);
+  EXPECT_EQ(game->boardBubbles[6]->getNumberOfRunningActions(), 1u);  // the spawner pulses
+  EXPECT_EQ(game->boardLayer->getParent()->getName(), "bottomLayer");
+}
+
+TEST_F(GameSceneBuild, PlayStateInBothModes) {
+  writeStages({{1, 25, 100, 200, 300, "2,9,4"}, {2, 30, 100, 200, 300, "3"}, {3, 12, 50, 80, 90, "5,6"}});
+  for (int n = 1; n <= 3; ++n) writeEncrypted("share/map/m" + std::to_string(n), csvMap({{8, 1, 2}}));
+
+  GameScene* game = play(2);
+  ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
+  EXPECT_EQ(game->stage->stageid, 2);
+  EXPECT_EQ(game->leftBubbleCount, 30);
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), 3);
+  EXPECT_EQ(game->waitBubble->getBubbleColor(), 3);
+  EXPECT_TRUE(game->controlsEnabled);
+  json_t* state = json_object();
+  game->inspect(state);
+  json_t* labels = json_object_get(state, "labels");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "leftBubble")), "30");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "level")), "2");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "score")), "0");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "coins")), "50");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "priceNav")), "15");
+  EXPECT_STREQ(json_string_value(json_object_get(labels, "priceBomb")), "10");
+  json_decref(state);
+
+  engine::Director::getInstance().reset();
+  game = play(3, 1);  // Up mode plays the stage position "utl"
+  ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
+  EXPECT_EQ(game->stage->stageid, 3);
+  EXPECT_EQ(game->leftBubbleCount, 12);
+  EXPECT_EQ(game->shotColors, (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), 5);
+  EXPECT_EQ(game->waitBubble->getBubbleColor(), 6);
+
+  engine::Director::getInstance().reset();
+  game = play(1);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);
+  EXPECT_TRUE(game->waitBubble->isBasicBubble());  // 9: a random basic colour
+  game->addBubbleCount(-30);
+  EXPECT_EQ(game->leftBubbleCount, 0);
+}
+
+TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
+  writeStages({{1, 20, 1, 2, 3, "1"}, {2, 20, 1, 2, 3, "1"}, {3, 20, 1, 2, 3, "1"}, {4, 20, 1, 2, 3, "1"},
+               {5, 20, 1, 2, 3, "1"}, {6, 20, 1, 2, 3, ""}});
+  env.assets().write("share/map/m2", "this is not a container at all");
+  writeEncrypted("share/map/m3", csvMap({{1}}), "another password");
+  writeEncrypted("share/map/m4", csvMap({{1}}) + std::string(10240, ' '));
+  writeEncrypted("share/map/m5", csvMap({{1}}, "walls"));
+  writeEncrypted("share/map/m6", csvMap({{1}}));
+  struct Case {
+    int position;
+    const char* reason;
+  } cases[] = {
+      {1, "share/map/m1: missing"},
+      {2, "share/map/m2: cannot be decrypted"},
+      {3, "share/map/m3: cannot be decrypted"},
+      {4, "share/map/m4: larger than 10239 bytes"},
+      {5, "share/map/m5: the map has no layer \"bubble\""},
+      {6, "stage 6 has no shooter colours"},
+      {9, "the stage table holds no stage 9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(play(c.position), nullptr) << c.position;
+    EXPECT_NE(GameScene::lastBuildError().find(c.reason), std::string::npos)
+        << c.position << ": " << GameScene::lastBuildError();
+    bool logged = false;
+    for (const auto& line : engine::takeLogLines()) logged |= line.find(c.reason) != std::string::npos;
+    EXPECT_TRUE(logged) << c.position;
+  }
+  EXPECT_EQ(engine::Director::getInstance().getRunningScene(), nullptr);
+}
+
+}  // namespace
