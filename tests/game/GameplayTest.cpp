@@ -1,0 +1,200 @@
+// Whole shots on small fixture boards through the game screen: the flight, the landing rules,
+// removal and falling with their exact scores and timings, the board advance and the level end.
+#include <gtest/gtest.h>
+
+#include "Classes/Analytics.h"
+#include "Classes/HostBridge.h"
+#include "engine/input/EventDispatcher.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Phase = engine::EventDispatcher::TouchPhase;
+
+class Gameplay : public GameFixture {
+ protected:
+  // One stage (position 1) with this board and these shots.
+  GameScene* start(const std::vector<std::vector<int>>& rows, const std::string& ready = "2", int moves = 20) {
+    writeStages({{1, moves, 100, 200, 300, ready}});
+    writeEncrypted("share/map/m1", csvMap(rows));
+    GameScene* game = play(1);
+    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
+    return game;
+  }
+  // Fires at an angle (degrees, 90 = up) as a player would: down, move, lift.
+  void shoot(GameScene* game, float degrees) {
+    double a = degrees * M_PI / 180;
+    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
+                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchTouch(Phase::Began, p);
+    d.dispatchTouch(Phase::Moved, p);
+    d.dispatchTouch(Phase::Ended, p);
+  }
+  // Frames until the shooter takes input again or a dialog opens; the seconds that took.
+  double settle(GameScene* game, double limit = 10) {
+    size_t dialogs = game->dialogsOpened;
+    int n = 0;
+    for (; n < limit * 60; ++n) {
+      if (game->dialogsOpened != dialogs || (game->controlsEnabled && !game->isScheduled("flight"))) break;
+      frames(1);
+    }
+    return n / 60.0;
+  }
+};
+
+// Straight up from x = 160 the shot touches row 0 at column 5 and snaps into (1, 5), whose
+// upper neighbours are (0, 5) and (0, 6).
+TEST_F(Gameplay, ThreePoppedScore95AndTwoDroppedAnother75) {
+  GameScene* game = start({{8, 0, 0, 0, 0, 3, 3}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}});
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  EXPECT_FALSE(game->controlsEnabled);
+  settle(game);
+  EXPECT_EQ(game->poppedCount, 3);
+  EXPECT_EQ(game->droppedCount, 2);
+  EXPECT_EQ(game->score, 95 + 75);
+  EXPECT_EQ(game->leftBubbleCount, 19);
+  EXPECT_EQ(game->shotCount, 1);
+  EXPECT_EQ(game->boardBubbles.size(), 1u);  // the star alone is left
+  EXPECT_TRUE(game->levelStarted);
+  EXPECT_EQ(GameData::getInstance()->getLifeCount(), 4);  // the frontier level costs a life
+}
+
+TEST_F(Gameplay, ShotSnapsIntoTheFirstFreeCellAndSticksWithoutPopping) {
+  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}});
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  double seconds = settle(game);
+  ASSERT_NE(game->board[1][5], nullptr);
+  EXPECT_EQ(game->board[1][5]->getBubbleColor(), 2);
+  EXPECT_EQ(game->board[1][5]->getPosition(), cellCentre(1, 5, game->boardHeight));
+  EXPECT_EQ(game->score, 0);
+  EXPECT_LT(seconds, 1.0);
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);  // the wait bubble moved up
+}
+
+TEST_F(Gameplay, ShieldBreaksFirstAndPopsTheNextTime) {
+  // A shielded colour-2 bubble (GID 59) in the group.
+  GameScene* game = start({{8, 0, 0, 0, 0, 59, 3}});
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  settle(game);
+  ASSERT_NE(game->board[0][5], nullptr);
+  EXPECT_EQ(game->board[0][5]->getBubbleType(), TYPE_NORMAL);  // the shield broke, the bubble stayed
+  EXPECT_EQ(game->poppedCount, 2);                                // the shot and (0, 6)
+  game->removeBubbleList({{0, 5}});  // the next time it is in a removal list, it goes
+  EXPECT_EQ(game->board[0][5], nullptr);
+}
+
+TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
+  // The shot pops the star group; 7 shots: 6 are left after it.
+  GameScene* game = start({{0, 0, 0, 0, 0, 10, 10}}, "2", 7);
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  // Run until the judgement finishes the level.
+  for (int i = 0; i < 600 && !game->finished; ++i) frames(1);
+  ASSERT_TRUE(game->finished);
+  // Three pops of 10 (the shot, then both stars; the second star wins) and the finish bonus 15 × 6².
+  EXPECT_EQ(game->score, 30 + 540);
+  EXPECT_EQ(game->leftBubbleCount, 6);
+  int frame = 0;
+  while (game->pendingDialog.empty() && frame < 600) {
+    frames(1);
+    ++frame;
+  }
+  EXPECT_NEAR(frame / 60.0, 1.1, 1.0 / 60 + 1e-9);
+  EXPECT_EQ(game->pendingDialog, "GameWinLayer");
+  // Then the pop bonus of the shot (65) and 10 for each of the six released bubbles.
+  EXPECT_EQ(game->score, 570 + 65 + 60);
+  EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), 695);
+  EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 2);
+  EXPECT_EQ(GameData::getInstance()->getLifeCount(), 5);  // the frontier life is given back
+}
+
+TEST_F(Gameplay, TenLeftWarningHoldsInputUntilItHasGone) {
+  for (int moves : {11, 10}) {
+    GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}}, "2", moves);
+    ASSERT_NE(game, nullptr);
+    shoot(game, 90);
+    double seconds = settle(game);
+    if (moves == 11) {
+      EXPECT_GT(seconds, 1.5) << "the banner takes 1.6 s";
+    } else {
+      EXPECT_LT(seconds, 1.0);
+    }
+    engine::Director::getInstance().reset();
+    GameData::getInstance()->clearStages();
+  }
+}
+
+TEST_F(Gameplay, OutOfBubblesOpensTheContinueDialogAndReportsTheFailure) {
+  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}}, "2", 1);
+  ASSERT_NE(game, nullptr);
+  AnalyticsRecorder::getInstance().takeCalls();
+  shoot(game, 90);
+  settle(game);
+  EXPECT_EQ(game->pendingDialog, "GameBackLayer");
+  EXPECT_EQ(game->pendingDialogArguments, std::vector<int>{2});
+  bool failEvent = false;
+  for (const auto& call : AnalyticsRecorder::getInstance().takeCalls()) {
+    failEvent |= call.find("game_finish_fail") != std::string::npos;
+  }
+  EXPECT_TRUE(failEvent);
+  game->addGameContinueBubbles(3);
+  EXPECT_FALSE(game->finished);
+  EXPECT_EQ(game->leftBubbleCount, 3);
+  EXPECT_EQ(game->videoContinues, 1);
+  EXPECT_TRUE(game->controlsEnabled);
+}
+
+TEST_F(Gameplay, UpModeFallBack) {
+  struct Case {
+    int upLevel, expectedLevel, expectedDiff, expectedStatus;
+  } cases[] = {{401, 398, -3, 2}, {200, 199, -1, 2}, {1, 1, 0, 0}, {801, 797, -4, 2}};
+  for (const auto& c : cases) {
+    GameScene* game = start({{8}});
+    ASSERT_NE(game, nullptr);
+    GameData* data = GameData::getInstance();
+    data->setCurrentMode(1);
+    data->setUpLevel(c.upLevel);
+    data->setUpDiff(0);
+    data->setUpStatus(1);
+    game->fail();
+    EXPECT_EQ(data->getUpLevel(), c.expectedLevel) << c.upLevel;
+    EXPECT_EQ(data->getUpDiff(), c.expectedDiff) << c.upLevel;
+    EXPECT_EQ(data->getUpStatus(), c.expectedStatus) << c.upLevel;
+    EXPECT_EQ(game->pendingDialog, "GameFailUpLayer");
+    engine::Director::getInstance().reset();
+    GameData::getInstance()->clearStages();
+  }
+}
+
+TEST_F(Gameplay, PropPricesAndTheGuideLine) {
+  GameScene* game = start({{8}});
+  ASSERT_NE(game, nullptr);
+  GameData* data = GameData::getInstance();
+  auto press = [&](int tag) { game->onButtonClicked(game->getChildByName("layerBottom")->getChildByTag(tag), {}); };
+  auto* bottom = game->getChildByName("layerBottom");
+  ASSERT_NE(bottom, nullptr);
+  data->setCoinsCount(14);
+  press(2);
+  EXPECT_FALSE(game->navActive);
+  EXPECT_EQ(game->pendingDialog, "NoCoinsLayout");
+  data->setCoinsCount(15);
+  press(2);
+  EXPECT_TRUE(game->navActive);
+  EXPECT_EQ(data->getCoinsCount(), 0);
+  data->setCoinsCount(100);
+  press(3);
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), COLOR_BOMB);
+  press(3);  // already a bomb: nothing charged
+  EXPECT_EQ(data->getCoinsCount(), 90);
+  press(4);  // the bomb turns into a colour bubble at the colour price
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), COLOR_COLORFUL);
+  EXPECT_EQ(data->getCoinsCount(), 80);
+  EXPECT_EQ(game->propCode, 10101);
+  EXPECT_EQ(game->bombPrice(), 15);
+}
+
+}  // namespace
