@@ -6,6 +6,7 @@
 
 #include "Classes/Analytics.h"
 #include "Classes/GameData.h"
+#include "Classes/GuideLayer.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -132,6 +133,7 @@ bool GameScene::buildGame(std::string* error) {
   initScoreLabels();
   initGameUI();
   updateCoins();
+  if (GuideLayer::hasGuide(stage->stageid)) addChild(GuideLayer::create(stage->stageid), 100);
   return true;
 }
 
