@@ -23,8 +23,8 @@ std::vector<RowCol> findSameBubble(const BoardGrid& grid, RowCol start) {
     if (!bubble.occupied) continue;
     for (RowCol n : neighbourCells(at.row, at.column)) {
       CellInfo neighbour = grid.cell(n.row, n.column);
-      if (neighbour.occupied && neighbour.type != TYPE_BOX_CLOSED && joinsGroup(bubble.color, neighbour.color) &&
-          members.insert(n)) {
+      if (neighbour.occupied && neighbour.type != TYPE_BOX_CLOSED &&
+          joinsGroup(bubble.color, neighbour.color) && members.insert(n)) {
         group.push_back(n);
       }
     }
@@ -66,7 +66,8 @@ std::vector<RowCol> findRowBubble(const BoardGrid& grid, int row) {
   return cells;
 }
 
-std::vector<RowCol> findAllColorBubble(const BoardGrid& grid, const std::vector<RowCol>& boardBubblesOldestFirst,
+std::vector<RowCol> findAllColorBubble(const BoardGrid& grid,
+                                       const std::vector<RowCol>& boardBubblesOldestFirst,
                                        BUBBLE_COLOR color) {
   std::vector<RowCol> cells;
   for (RowCol at : boardBubblesOldestFirst) {

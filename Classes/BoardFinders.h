@@ -24,5 +24,6 @@ std::vector<RowCol> findBombBubble(const BoardGrid& grid, RowCol centre);
 std::vector<RowCol> findRowBubble(const BoardGrid& grid, int row);
 
 // The cells of the board's bubbles, in the order given (oldest first), whose colour is color.
-std::vector<RowCol> findAllColorBubble(const BoardGrid& grid, const std::vector<RowCol>& boardBubblesOldestFirst,
+std::vector<RowCol> findAllColorBubble(const BoardGrid& grid,
+                                       const std::vector<RowCol>& boardBubblesOldestFirst,
                                        BUBBLE_COLOR color);

@@ -27,6 +27,13 @@ RowCol nearestCell(Vec2 p, float boardHeight) {
   return {row, column};
 }
 
+// Whether no later step of the walk can find a cell: it stands still, or it has left the grid's rows
+// on the side it keeps moving away to (p.y only ever changes by -d.y, and the row follows p.y).
+bool walkCannotReturn(RowCol candidate, Vec2 d) {
+  return (d.x == 0 && d.y == 0) || (candidate.row >= BOARD_ROWS && d.y >= 0) ||
+         (candidate.row < 0 && d.y <= 0);
+}
+
 RowCol clampIntoGrid(RowCol c) {
   int row = c.row < 0 ? 0 : c.row >= BOARD_ROWS ? BOARD_ROWS - 1 : c.row;
   int lastColumn = columnsInRow(row) - 1;
@@ -44,7 +51,7 @@ RowCol getAdjustBubbleRowCol(const BoardGrid& grid, Vec2 position, Vec2 directio
   for (int step = 0;; ++step) {
     RowCol candidate = nearestCell(p, boardHeight);
     if (candidate.row >= 0 && candidate.row < BOARD_ROWS && !grid.occupied(candidate)) return candidate;
-    if (step == kMaxSnapSteps) return clampIntoGrid(candidate);
+    if (step == kMaxSnapSteps || walkCannotReturn(candidate, d)) return clampIntoGrid(candidate);
     p = p - d;
     if (p.x < -kMirrorMargin || p.x > windowWidth + kMirrorMargin) d.x = -d.x;
   }

@@ -89,7 +89,8 @@ class GameScene : public engine::Layer,
   // The bubble the shot touches (newest first), a top-wall marker, or null.
   Bubble* isCollision();
   RowCol getAdjustBubbleRowCol(engine::Vec2 position, engine::Vec2 direction) const;
-  void adjustBubblePosition();
+  // False (nothing placed) when no free cell lies behind the shot.
+  bool adjustBubblePosition();
   void addBoardBubble(Bubble* from, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown, int row, int column);
 
   // Landing rules (GameSceneMatch.cpp).

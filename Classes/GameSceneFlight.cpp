@@ -48,10 +48,14 @@ void GameScene::placeOnBoard(Bubble* bubble, int row, int column) {
   boardBubbles.push_back(bubble);
 }
 
-void GameScene::adjustBubblePosition() {
+bool GameScene::adjustBubblePosition() {
   RowCol cell = getAdjustBubbleRowCol(readyBubble->getPosition(), shotVelocity);
+  // Only a board full down to its last row has no free cell behind the shot; the shot then
+  // cannot stay, rather than overwrite a bubble that would linger unseen in the lists.
+  if (bubbleAt(cell.row, cell.column)) return false;
   readyBubble->setPosition(cellCentre(cell.row, cell.column, boardHeight));
   placeOnBoard(readyBubble, cell.row, cell.column);
+  return true;
 }
 
 void GameScene::addBoardBubble(Bubble* from, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown, int row,
@@ -87,9 +91,12 @@ void GameScene::onUpdate(float) {
       readyBubble->removeFromParent();
       break;
     default:
-      adjustBubblePosition();
       shotVelocity = {};
-      runLandingRules(readyBubble);
+      if (adjustBubblePosition()) {
+        runLandingRules(readyBubble);
+      } else {
+        readyBubble->removeFromParent();
+      }
       break;
   }
   finishShot();

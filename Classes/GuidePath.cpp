@@ -1,18 +1,11 @@
 #include "Classes/GuidePath.h"
 
 #include "Classes/BoardSnapping.h"
+#include "Classes/CentreBands.h"
 
 using engine::Vec2;
 
 namespace {
-
-// The hot loop of the guide: every board bubble, once per step of the path.
-bool touchesAnyBubble(const std::vector<Vec2>& centres, Vec2 p) {
-  for (const Vec2& c : centres) {
-    if (isCollisionWithBubble(p, kCollisionRadius, c, kCollisionRadius)) return true;
-  }
-  return false;
-}
 
 // The first steps lie under the ready bubble itself: they show no dot, and a hit there shows no
 // guide at all.
@@ -20,8 +13,9 @@ constexpr int kFirstDottedStep = 3;
 
 }  // namespace
 
-std::vector<Vec2> longGuidePath(const BoardGrid& grid, const std::vector<Vec2>& bubbleCentresNewestFirst, Vec2 start,
-                                Vec2 direction, float boardHeight, float windowWidth) {
+std::vector<Vec2> longGuidePath(const BoardGrid& grid, const std::vector<Vec2>& bubbleCentresNewestFirst,
+                                Vec2 start, Vec2 direction, float boardHeight, float windowWidth) {
+  const CentreBands bubbles(bubbleCentresNewestFirst);
   std::vector<Vec2> dots;
   dots.reserve(256);
   Vec2 p = start;
@@ -29,7 +23,7 @@ std::vector<Vec2> longGuidePath(const BoardGrid& grid, const std::vector<Vec2>& 
   for (int step = 0; step < kMaxGuideSteps; ++step) {
     if (isCollisionWithBorder(p.x, windowWidth)) d.x = -d.x;
     p = p + d * kShotStep;
-    bool hit = isAboveTopLine(p.y, boardHeight) || touchesAnyBubble(bubbleCentresNewestFirst, p);
+    bool hit = isAboveTopLine(p.y, boardHeight) || bubbles.touchesAny(p);
     if (step < kFirstDottedStep) {
       if (hit) break;
       continue;

@@ -16,9 +16,10 @@ constexpr std::array<float, 7> shortGuideDots() { return {66, 88, 110, 132, 154,
 // where the shot would stick (getAdjustBubbleRowCol). No dots at all when the shot would already
 // touch a bubble or pass the top line within its first three steps. A path that never lands (no
 // upward component) ends after kMaxGuideSteps steps with no landing dot.
-// bubbleCentres are the board bubbles' positions; the path stops at the first one it touches,
-// whatever their order.
+// Only whether a step touches any of the bubble centres matters, not which or in what order; the
+// centres are banded by height once per call so that a step tests only the bubbles near it.
 constexpr int kMaxGuideSteps = 2000;
-std::vector<engine::Vec2> longGuidePath(const BoardGrid& grid, const std::vector<engine::Vec2>& bubbleCentresNewestFirst,
+std::vector<engine::Vec2> longGuidePath(const BoardGrid& grid,
+                                        const std::vector<engine::Vec2>& bubbleCentresNewestFirst,
                                         engine::Vec2 start, engine::Vec2 direction, float boardHeight,
                                         float windowWidth);

@@ -54,8 +54,8 @@ void runLongGuide(benchmark::State& state, const DenseBoard& board, float degree
   Vec2 direction{std::cos(a), std::sin(a)};
   size_t dots = 0;
   for (auto _ : state) {
-    std::vector<Vec2> path = longGuidePath(board, centres, readyBubbleAt(degrees), direction, board.height(),
-                                           kWindowWidth);
+    std::vector<Vec2> path =
+        longGuidePath(board, centres, readyBubbleAt(degrees), direction, board.height(), kWindowWidth);
     dots = path.size();
     benchmark::DoNotOptimize(path.data());
   }
@@ -73,22 +73,25 @@ BENCHMARK(BM_LongGuideOpenChannel)->Unit(benchmark::kMicrosecond);
 // A shot that touched the lowest of 140 full rows walks back below it.
 void BM_SnapCrowdedBoard(benchmark::State& state) {
   DenseBoard board(140);
-  Vec2 touch = cellCentre(139, 5, board.height()) + Vec2(0, -20);
+  Vec2 touch = cellCentre(139, 5, board.height()) + Vec2(0, -8);  // nearest cell taken
   for (auto _ : state) {
-    benchmark::DoNotOptimize(getAdjustBubbleRowCol(board, touch, {0.5f, 0.8660254f}, board.height(), kWindowWidth));
+    benchmark::DoNotOptimize(
+        getAdjustBubbleRowCol(board, touch, {0.5f, 0.8660254f}, board.height(), kWindowWidth));
   }
 }
 BENCHMARK(BM_SnapCrowdedBoard)->Unit(benchmark::kMicrosecond);
 
-// No free cell behind the shot at all: the walk runs to its cap.
-void BM_SnapFullBoardToTheCap(benchmark::State& state) {
+// The longest walk a board allows: from the middle of a board full to row 149, back through 75
+// occupied rows and out below the grid, where it gives up.
+void BM_SnapFullBoardNoFreeCell(benchmark::State& state) {
   DenseBoard board(BOARD_ROWS);
-  Vec2 touch = cellCentre(149, 5, board.height()) + Vec2(0, -20);
+  Vec2 touch = cellCentre(75, 5, board.height());
   for (auto _ : state) {
-    benchmark::DoNotOptimize(getAdjustBubbleRowCol(board, touch, {0.5f, 0.8660254f}, board.height(), kWindowWidth));
+    benchmark::DoNotOptimize(
+        getAdjustBubbleRowCol(board, touch, {0.5f, 0.8660254f}, board.height(), kWindowWidth));
   }
 }
-BENCHMARK(BM_SnapFullBoardToTheCap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapFullBoardNoFreeCell)->Unit(benchmark::kMicrosecond);
 
 // One flight step's collision test: every bubble, newest first, none touched.
 void BM_FlightStepCollisionFullBoard(benchmark::State& state) {

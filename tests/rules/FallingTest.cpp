@@ -1,9 +1,9 @@
 // The fall check: what still hangs from the top row or an anchor cell, and in which order the rest
 // falls.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Classes/BoardFalling.h"
 #include "tests/rules/FixtureBoard.h"
@@ -19,6 +19,7 @@ TEST(CheckFallBubble, WhatNothingHoldsFalls) {
     Cells anchors;
     Cells expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"hanging from row 0; the cut-off group falls row by row",
        FixtureBoard{"1 1 . .",
@@ -44,6 +45,7 @@ TEST(CheckFallBubble, WhatNothingHoldsFalls) {
        {{3, 2}}},
       {"nothing to fall", FixtureBoard{"1 2 3", " 4"}, {}, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     // The board's arrival order plays no part when something holds: the result is row-major.
     Cells rowMajor = c.board.bubblesRowMajor();

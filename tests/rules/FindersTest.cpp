@@ -1,8 +1,8 @@
 // The landing rules' finders on small boards: groups, matches, bomb blasts, rows and colours.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Classes/BoardFinders.h"
 #include "tests/rules/FixtureBoard.h"
@@ -22,15 +22,23 @@ TEST(FindSameBubble, FloodsBreadthFirstInNeighbourOrder) {
   const std::vector<FinderCase> cases = {
       // From (1,1): left, right, upper, (lower is empty), upper diagonal, lower diagonal; then the
       // neighbours of (1,0). The 4 never joins.
+      // clang-format off
       {"neighbour order",
        FixtureBoard{"3 3 3 4",
                     " 3 3 3",
                     "3 . 3"},
        {1, 1},
        {{1, 1}, {1, 0}, {1, 2}, {0, 1}, {0, 2}, {2, 2}, {0, 0}, {2, 0}}},
-      {"colourful shot joins two groups", FixtureBoard{"1 1 W 4 4 5"}, {0, 2}, {{0, 2}, {0, 1}, {0, 3}, {0, 0}, {0, 4}}},
+      // clang-format on
+      {"colourful shot joins two groups",
+       FixtureBoard{"1 1 W 4 4 5"},
+       {0, 2},
+       {{0, 2}, {0, 1}, {0, 3}, {0, 0}, {0, 4}}},
       {"colourful collects no special colour", FixtureBoard{"B W 2 2"}, {0, 1}, {{0, 1}, {0, 2}, {0, 3}}},
-      {"colourful bubble carries the flood", FixtureBoard{"1 W 4 4"}, {0, 0}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
+      {"colourful bubble carries the flood",
+       FixtureBoard{"1 W 4 4"},
+       {0, 0},
+       {{0, 0}, {0, 1}, {0, 2}, {0, 3}}},
       {"closed box neither joins nor carries", FixtureBoard{"3 3x 3"}, {0, 0}, {{0, 0}}},
       {"open box joins and carries", FixtureBoard{"3 3o 3"}, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}},
       {"star and shielded bubbles join", FixtureBoard{"3 3* 3s"}, {0, 0}, {{0, 0}, {0, 1}, {0, 2}}},
@@ -54,16 +62,22 @@ TEST(FindMatch3Bubble, PopsThreeOrFiveForInfect) {
 
 TEST(FindBombBubble, BlastsOccupiedNeighboursAndTheirSurroundings) {
   const std::vector<FinderCase> cases = {
+      // clang-format off
       // Only the left neighbour is occupied: nothing right of the bomb is touched, (2,7) stays.
       {"one neighbour on the left",
-       FixtureBoard{"", "", ". . . . 1 B . 1"},
+       FixtureBoard{"",
+                    "",
+                    ". . . . 1 B . 1"},
        {2, 5},
        {{2, 5}, {2, 4}, {2, 3}, {1, 4}, {3, 4}, {1, 3}, {3, 3}}},
       // (1,4) is listed as a neighbour of (2,4) and again as the bomb's own occupied neighbour.
       {"a neighbour listed twice",
-       FixtureBoard{"", " . . . . 1", ". . . . 1 B"},
+       FixtureBoard{"",
+                    " . . . . 1",
+                    ". . . . 1 B"},
        {2, 5},
        {{2, 5}, {2, 4}, {2, 3}, {1, 4}, {3, 4}, {1, 3}, {3, 3}, {1, 4}, {1, 5}, {0, 4}, {0, 5}}},
+      // clang-format on
       {"anchors are not spared", FixtureBoard{"A B"}, {0, 1}, {{0, 1}, {0, 0}, {1, 0}}},
       {"alone in a corner", FixtureBoard{"B"}, {0, 0}, {{0, 0}}},
   };

@@ -8,13 +8,13 @@
 //   suffix   * star   x closed box   o open box   s shielded        e.g. "3*", "5x", "Bs"
 #pragma once
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Classes/BoardGrid.h"
@@ -30,7 +30,8 @@ class FixtureBoard : public BoardGrid {
       std::string token;
       int column = 0;
       while (tokens >> token) {
-        if (!isInsideBoard(row, column)) throw std::invalid_argument("too many cells in row " + std::to_string(row));
+        if (!isInsideBoard(row, column))
+          throw std::invalid_argument("too many cells in row " + std::to_string(row));
         cells_[row][column++] = parse(token);
       }
       ++row;
@@ -48,7 +49,6 @@ class FixtureBoard : public BoardGrid {
   CellInfo cell(int row, int column) const override {
     return isInsideBoard(row, column) ? cells_[row][column] : CellInfo{};
   }
-  void set(RowCol c, CellInfo info) { cells_.at(c.row).at(c.column) = info; }
 
   // The occupied cells in row-major order: how a level's bubbles arrive on the board.
   std::vector<RowCol> bubblesRowMajor() const {
@@ -63,40 +63,40 @@ class FixtureBoard : public BoardGrid {
   std::vector<engine::Vec2> centresNewestFirst(float boardHeight) const {
     std::vector<engine::Vec2> centres;
     std::vector<RowCol> list = bubblesRowMajor();
-    for (auto it = list.rbegin(); it != list.rend(); ++it) centres.push_back(cellCentre(it->row, it->column, boardHeight));
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+      centres.push_back(cellCentre(it->row, it->column, boardHeight));
     return centres;
   }
 
  private:
   static CellInfo parse(const std::string& token) {
     if (token == ".") return {};
+    static constexpr std::pair<char, BUBBLE_COLOR> kLetters[] = {
+        {'B', COLOR_BOMB},     {'R', COLOR_ROW_BOMB}, {'C', COLOR_COLOR_BOMB}, {'A', COLOR_ANCHOR},
+        {'W', COLOR_COLORFUL}, {'I', COLOR_INFECT},   {'N', COLOR_NONE}};
+    static constexpr std::pair<char, BUBBLE_TYPE> kSuffixes[] = {
+        {'*', TYPE_STAR}, {'x', TYPE_BOX_CLOSED}, {'o', TYPE_BOX_OPEN}, {'s', TYPE_SHIELDED}};
     CellInfo info{true, COLOR_NONE, TYPE_NORMAL};
-    char colour = token[0];
-    if (std::isdigit(static_cast<unsigned char>(colour)) && colour <= '7') {
-      info.color = static_cast<BUBBLE_COLOR>(colour - '0');
+    bool known = token.size() <= 2;
+    if (token[0] >= '0' && token[0] <= '7') {
+      info.color = static_cast<BUBBLE_COLOR>(token[0] - '0');
     } else {
-      switch (colour) {
-        case 'B': info.color = COLOR_BOMB; break;
-        case 'R': info.color = COLOR_ROW_BOMB; break;
-        case 'C': info.color = COLOR_COLOR_BOMB; break;
-        case 'A': info.color = COLOR_ANCHOR; break;
-        case 'W': info.color = COLOR_COLORFUL; break;
-        case 'I': info.color = COLOR_INFECT; break;
-        case 'N': info.color = COLOR_NONE; break;
-        default: throw std::invalid_argument("unknown cell token " + token);
-      }
+      known = known && lookUp(kLetters, token[0], info.color);
     }
-    if (token.size() > 2) throw std::invalid_argument("unknown cell token " + token);
-    if (token.size() == 2) {
-      switch (token[1]) {
-        case '*': info.type = TYPE_STAR; break;
-        case 'x': info.type = TYPE_BOX_CLOSED; break;
-        case 'o': info.type = TYPE_BOX_OPEN; break;
-        case 's': info.type = TYPE_SHIELDED; break;
-        default: throw std::invalid_argument("unknown cell token " + token);
-      }
-    }
+    if (token.size() == 2) known = known && lookUp(kSuffixes, token[1], info.type);
+    if (!known) throw std::invalid_argument("unknown cell token " + token);
     return info;
+  }
+
+  template <typename Table, typename Value>
+  static bool lookUp(const Table& table, char key, Value& value) {
+    for (const auto& [k, v] : table) {
+      if (k == key) {
+        value = v;
+        return true;
+      }
+    }
+    return false;
   }
 
   std::array<std::array<CellInfo, BOARD_COLUMNS>, BOARD_ROWS> cells_{};

@@ -1,9 +1,9 @@
 // The long aiming guide: its dots, the wall bounce, and where it ends.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Classes/GuidePath.h"
 #include "tests/rules/FixtureBoard.h"
@@ -41,10 +41,12 @@ TEST(LongGuide, NoDotsWhenTheFirstThreeStepsHit) {
     std::vector<Vec2> expected;
   };
   const std::vector<Case> cases = {
-      {"a bubble right above", FixtureBoard{"", "", "", "", "", "", "", "", "", "", "", ". . . . . 1"},
-       {159.5f, -20}, {}},
-      {"the top line at the second step", FixtureBoard{}, {159.5f, top - 20}, {}},
-      {"the top line at the fourth step lands at once", FixtureBoard{}, {159.5f, top - 40}, {cellCentre(0, 5, h)}},
+      {"a bubble right above", FixtureBoard{". . . . . 1"}, {159.5f, top - 34.5f}, {}},
+      {"the top line at the third step", FixtureBoard{}, {159.5f, top - 30}, {}},
+      {"the top line at the fourth step lands at once",
+       FixtureBoard{},
+       {159.5f, top - 40},
+       {cellCentre(0, 5, h)}},
   };
   for (const Case& c : cases) EXPECT_EQ(guide(c.board, h, c.start, {0, 1}), c.expected) << c.name;
 }

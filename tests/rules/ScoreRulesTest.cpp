@@ -1,7 +1,7 @@
 // The bonus tables of a shot.
-#include <climits>
-
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "Classes/ScoreRules.h"
 
@@ -11,7 +11,7 @@ TEST(ScoreRules, PopAndDropBonusTables) {
   struct Case {
     int bubbles, pop, drop;
   } cases[] = {
-      {-1, 0, 0}, {0, 0, 0},     {1, 0, 0},     {2, 27, 55},   {3, 65, 131},
+      {-1, 0, 0},    {0, 0, 0},     {1, 0, 0},     {2, 27, 55},    {3, 65, 131},
       {4, 110, 221}, {5, 160, 321}, {6, 215, 430}, {10, 460, 921},
   };
   for (const Case& c : cases) {

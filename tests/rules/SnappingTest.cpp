@@ -1,10 +1,10 @@
 // The flight's collision tests and the snapping of a resting shot into a free cell.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Classes/BoardSnapping.h"
 #include "tests/rules/FixtureBoard.h"
@@ -69,8 +69,9 @@ TEST(Snapping, FindsTheFirstFreeCellWalkingBackAlongThePath) {
       {"mirrored beyond the left wall", FixtureBoard{"", "", "", " 1 1 1 1"}, {-28, row3}, {1, 0}, {3, 4}},
       {"odd row clamps to its last cell", FixtureBoard{}, {320, centre(1, 0).y}, {0, 1}, {1, 9}},
       {"top line, empty row 0", FixtureBoard{}, {100, h - 14.5f + 3}, {0.6f, 0.8f}, {0, 3}},
-      // (-20 / 25.1 + 0.5) truncates toward zero to row 0; flooring would give row -1.
-      {"top line overshot, right edge", FixtureBoard{}, {310, h - 14.5f + 20}, {0, 1}, {0, 10}},
+      // (-20 / 25.1 + 0.5) truncates toward zero to row 0 at once; flooring would give row -1 and
+      // a walk back down-left into (0,2).
+      {"top line overshot", FixtureBoard{}, {90, h - 14.5f + 20}, {0.6f, 0.8f}, {0, 3}},
       {"top line beyond the right wall", FixtureBoard{}, {330, h - 14.5f + 3}, {0, 1}, {0, 10}},
       {"above the grid walks back into row 0", FixtureBoard{}, {100, h + 40}, {0, 1}, {0, 3}},
       {"top line, row 0 taken", FixtureBoard{". . . 1"}, {100, h - 14.5f + 3}, {0, 1}, {1, 2}},
