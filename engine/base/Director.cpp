@@ -46,15 +46,19 @@ void Director::replaceScene(Scene* scene) {
   nextScene_ = scene;
 }
 
-void Director::switchScene() {
-  Scene* next = nextScene_;
-  nextScene_ = nullptr;
+void Director::endRunningScene() {
   if (Scene* old = runningScene_) {
     runningScene_ = nullptr;
     old->onExit();
     old->cleanup();
     old->release();
   }
+}
+
+void Director::switchScene() {
+  Scene* next = nextScene_;
+  nextScene_ = nullptr;
+  endRunningScene();
   runningScene_ = next;
   next->onEnter();
 }
@@ -83,12 +87,7 @@ void Director::reset() {
     nextScene_->release();
     nextScene_ = nullptr;
   }
-  if (Scene* old = runningScene_) {
-    runningScene_ = nullptr;
-    old->onExit();
-    old->cleanup();
-    old->release();
-  }
+  endRunningScene();
   eventDispatcher_.removeAllEventListeners();
   AutoreleasePool::getInstance().clear();
   animating_ = true;

@@ -67,6 +67,8 @@ class Director {
  private:
   Director();
   void switchScene();
+  // The running scene exits, is cleaned up and released.
+  void endRunningScene();
 
   Scheduler scheduler_;
   ActionManager actionManager_;
