@@ -1,0 +1,87 @@
+// The headless driver as its users run it: one JSON line per command, errors that do not end
+// the run, and a progress store that outlives the process.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
+
+// Runs the driver with `options`, feeding it `commands`; one parsed answer per command.
+std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands) {
+  TempDir io;
+  std::string input = io / "in.txt";
+  {
+    std::ofstream in(input);
+    for (const auto& c : commands) in << c << "\n";
+  }
+  std::string command = kSim + " " + options + " < " + input + " 2>/dev/null";
+  std::vector<json_t*> answers;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return answers;
+  char line[1 << 16];
+  while (std::fgets(line, sizeof line, pipe)) {
+    json_error_t error;
+    json_t* value = json_loads(line, 0, &error);
+    EXPECT_NE(value, nullptr) << "not one JSON line: " << line;
+    if (value) answers.push_back(value);
+  }
+  pclose(pipe);
+  return answers;
+}
+
+void release(std::vector<json_t*>& answers) {
+  for (json_t* a : answers) json_decref(a);
+}
+
+bool isOk(json_t* answer) { return json_is_true(json_object_get(answer, "ok")); }
+std::string errorOf(json_t* answer) {
+  json_t* e = json_object_get(answer, "error");
+  return e ? json_string_value(e) : "";
+}
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  }
+};
+
+TEST_F(Driver, AnswersEveryCommandWithOneLineAndGoesOnAfterErrors) {
+  auto answers = run("--now 1700000000", {"state", "frames 60", "bogus", "frames x", "touch up 1 2", "clock 100",
+                                          "store set coins 77", "store get coins", "tap 10 10", "key back", "log",
+                                          "sounds", "play 99999", "quit", "state"});
+  ASSERT_EQ(answers.size(), 14u);  // nothing after quit
+  EXPECT_EQ(json_integer_value(json_object_get(answers[0], "clock")), 1700000000);
+  EXPECT_TRUE(isOk(answers[1]));
+  EXPECT_EQ(errorOf(answers[2]), "unknown command: bogus");
+  EXPECT_FALSE(errorOf(answers[3]).empty());
+  EXPECT_EQ(errorOf(answers[4]), "no touch is down");
+  EXPECT_EQ(json_integer_value(json_object_get(answers[5], "clock")), 1700000101);
+  EXPECT_STREQ(json_string_value(json_object_get(answers[7], "value")), "77");
+  EXPECT_TRUE(json_is_array(json_object_get(answers[10], "log")));
+  EXPECT_NE(errorOf(answers[12]).find("cannot build the game screen"), std::string::npos);
+  release(answers);
+}
+
+TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {
+  TempDir data;
+  auto first = run("--data " + data.path(), {"store set coins 123", "store set ml 7", "quit"});
+  release(first);
+  auto second = run("--data " + data.path(), {"progress", "quit"});
+  ASSERT_GE(second.size(), 1u);
+  EXPECT_EQ(json_integer_value(json_object_get(second[0], "coins")), 123);
+  EXPECT_EQ(json_integer_value(json_object_get(second[0], "ml")), 7);
+  EXPECT_EQ(json_integer_value(json_object_get(second[0], "life")), 5);
+  release(second);
+}
+
+}  // namespace
