@@ -224,6 +224,10 @@ void GameScene::addBubbleCount(int n) {
   if (!judgeFinish()) setEnable();
 }
 
+bool GameScene::isAcceptingInput() const {
+  return controlsEnabled && !isScheduled("flight") && boardLayer && boardLayer->getNumberOfRunningActions() == 0;
+}
+
 void GameScene::setEnable() {
   if (controlsEnabled) return;
   controlsEnabled = true;

@@ -49,6 +49,8 @@ class GameScene : public engine::Layer,
   engine::MenuHandler onResolveMenuItemSelector(engine::Ref* target, const char* selectorName) override;
   void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
   bool isBuilt() const { return built_; }
+  // The player can aim and fire now: controls on, no shot flying, the camera at rest.
+  bool isAcceptingInput() const;
 
   // Board (GameSceneBoard.cpp).
   Bubble* createBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);

@@ -170,7 +170,7 @@ void addGameCommands(Driver& driver) {
     long frames = 0, maxFrames = static_cast<long>(std::ceil(limit * 60));
     auto settled = [&] {
       GameScene* g = runningGame();
-      return g != game || g->dialogsOpened != dialogsAtStart || (g->controlsEnabled && !g->isScheduled("flight"));
+      return g != game || g->dialogsOpened != dialogsAtStart || g->isAcceptingInput();
     };
     while (!settled() && frames < maxFrames) {
       driver.runFrames(1);

@@ -5,6 +5,7 @@
 
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
+#include "apps/bubble-sim/ScreenshotCommand.h"
 
 int main(int argc, char** argv) {
   sim::Options options;
@@ -18,6 +19,14 @@ int main(int argc, char** argv) {
   }
   sim::Driver driver(options);
   sim::addGameCommands(driver);
+#ifdef BUBBLE_HAVE_SDL
+  sim::addScreenshotCommand(driver);
+#else
+  driver.addCommand("screenshot", [](const std::vector<std::string>&, std::string* error) -> json_t* {
+    *error = "built without the SDL back end";
+    return nullptr;
+  });
+#endif
   bool quit = false;
   for (std::string line; !quit && std::getline(std::cin, line);) {
     std::cout << driver.handle(line, &quit) << std::endl;

@@ -36,7 +36,7 @@ class Gameplay : public GameFixture {
     size_t dialogs = game->dialogsOpened;
     int n = 0;
     for (; n < limit * 60; ++n) {
-      if (game->dialogsOpened != dialogs || (game->controlsEnabled && !game->isScheduled("flight"))) break;
+      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) break;
       frames(1);
     }
     return n / 60.0;

@@ -1,0 +1,119 @@
+// Shots through special bubbles, and the shooter's colour sequence across shots.
+#include <gtest/gtest.h>
+
+#include "engine/input/EventDispatcher.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using Phase = engine::EventDispatcher::TouchPhase;
+
+class Flight : public GameFixture {
+ protected:
+  GameScene* start(const std::vector<std::vector<int>>& rows, const std::string& ready = "2", int moves = 20) {
+    writeStages({{1, moves, 100, 200, 300, ready}});
+    writeEncrypted("share/map/m1", csvMap(rows));
+    GameScene* game = play(1);
+    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
+    return game;
+  }
+  void shoot(GameScene* game, float degrees) {
+    double a = degrees * M_PI / 180;
+    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
+                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchTouch(Phase::Began, p);
+    d.dispatchTouch(Phase::Moved, p);
+    d.dispatchTouch(Phase::Ended, p);
+  }
+  void settle(GameScene* game) {
+    size_t dialogs = game->dialogsOpened;
+    for (int n = 0; n < 600; ++n) {
+      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) return;
+      frames(1);
+    }
+  }
+};
+
+TEST_F(Flight, PiercesSeveralAndSticksAtTheTopLine) {
+  // Pierceables at (4, 5) and (2, 5) on the straight path; row 0 is empty there.
+  GameScene* game = start({{8}, {}, {0, 0, 0, 0, 0, 16}, {}, {0, 0, 0, 0, 0, 16}});
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  settle(game);
+  EXPECT_EQ(game->board[2][5], nullptr);
+  EXPECT_EQ(game->board[4][5], nullptr);
+  ASSERT_NE(game->board[0][5], nullptr);
+  EXPECT_EQ(game->board[0][5]->getBubbleColor(), 2);
+  EXPECT_EQ(game->leftBubbleCount, 19);
+}
+
+TEST_F(Flight, SwallowTakesTheShotAndDieEmptiesTheShots) {
+  GameScene* game = start({{8, 0, 0, 0, 0, 42}});
+  ASSERT_NE(game, nullptr);
+  size_t before = game->boardBubbles.size();
+  shoot(game, 90);
+  settle(game);
+  EXPECT_EQ(game->boardBubbles.size(), before - 1);  // the swallow went, the shot never stuck
+  EXPECT_EQ(game->leftBubbleCount, 19);
+  EXPECT_NE(game->readyBubble, nullptr);
+
+  engine::Director::getInstance().reset();
+  GameData::getInstance()->clearStages();
+  game = start({{8, 0, 0, 0, 0, 1}, {}, {0, 0, 0, 0, 0, 38}});
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  settle(game);
+  frames(90);  // the penalty reaches the counter 1.4 s after the hit; then the judgement
+  EXPECT_EQ(game->leftBubbleCount, 0);
+  EXPECT_EQ(game->board[2][5], nullptr);
+  EXPECT_EQ(game->pendingDialog, "GameBackLayer");
+}
+
+TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {
+  GameScene* game = start({{8}}, "2,9,4", 20);
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);
+  EXPECT_TRUE(game->waitBubble->isBasicBubble());
+  shoot(game, 60);
+  settle(game);
+  EXPECT_EQ(game->shotColorIndex, 1);
+  EXPECT_EQ(game->waitBubble->getBubbleColor(), 4);
+  shoot(game, 120);
+  settle(game);
+  EXPECT_EQ(game->waitBubble->getBubbleColor(), 2);
+
+  engine::Director::getInstance().reset();
+  GameData::getInstance()->clearStages();
+  game = start({{8}}, "3", 2);
+  ASSERT_NE(game, nullptr);
+  shoot(game, 60);
+  settle(game);
+  EXPECT_EQ(game->leftBubbleCount, 1);
+  EXPECT_NE(game->readyBubble, nullptr);
+  EXPECT_EQ(game->waitBubble, nullptr);  // fewer than two shots left: no waiting bubble
+  game->leftBubbleCount += 3;
+  game->renewWaitBubble();
+  ASSERT_NE(game->waitBubble, nullptr);
+  EXPECT_EQ(game->waitBubble->getBubbleColor(), 3);
+}
+
+TEST_F(Flight, ShortGuideHasSevenDotsAndTheLongGuideEndsInTheLandingCell) {
+  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}});
+  ASSERT_NE(game, nullptr);
+  auto& d = engine::Director::getInstance().getEventDispatcher();
+  d.dispatchTouch(Phase::Began, {160, 300});
+  EXPECT_EQ(game->guideNode->getChildrenCount(), 7u);
+  EXPECT_FLOAT_EQ(game->guideNode->getRotation(), -90);
+  d.dispatchTouch(Phase::Cancelled, {160, 300});
+  game->navActive = true;
+  d.dispatchTouch(Phase::Began, {160, 300});
+  ASSERT_GT(game->guideNode->getChildrenCount(), 3u);
+  engine::Node* last = game->guideNode->getChildren().back();
+  engine::Vec2 p = game->boardLayer->convertToNodeSpace(game->guideNode->convertToWorldSpace(last->getPosition()));
+  engine::Vec2 cell = cellCentre(1, 5, game->boardHeight);
+  EXPECT_NEAR(p.x, cell.x, 1e-3);
+  EXPECT_NEAR(p.y, cell.y, 1e-3);
+}
+
+}  // namespace
