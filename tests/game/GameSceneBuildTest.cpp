@@ -2,6 +2,9 @@
 // play state in both modes, and the clean failures.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -116,6 +119,38 @@ TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
     EXPECT_TRUE(logged) << c.position;
   }
   EXPECT_EQ(engine::Director::getInstance().getRunningScene(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameSceneBuild, MemberOfTheWrongKindIsReportedAndTheScreenIsNotBuilt) {
+  writeStages({{1, 20, 1, 2, 3, "1"}});
+  writeEncrypted("share/map/m1", csvMap({{8}}));
+  std::ifstream source(std::string(BUBBLE_SOURCE_DIR) + "/assets/layout/GameScene.json");
+  std::string layout((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
+  // "lbScore" as a picture instead of a text label.
+  std::string from = "{\"kind\": \"Label\", \"member\": \"lbScore\", \"text\": \"0\",";
+  size_t at = layout.find(from);
+  ASSERT_NE(at, std::string::npos);
+  layout.replace(at, from.size(), "{\"kind\": \"Sprite\", \"member\": \"lbScore\",");
+  env.assets().write("layout/GameScene.json", layout);
+  EXPECT_EQ(play(1), nullptr);
+  bool reported = false;
+  for (const auto& line : engine::takeLogLines()) {
+    reported |= line.rfind("A Classes/GameScene function:onAssignMember line:", 0) == 0;
+  }
+  EXPECT_TRUE(reported);
+}
+
+TEST_F(GameSceneBuild, BackKeyOpensTheSettings) {
+  writeStages({{1, 20, 1, 2, 3, "1"}});
+  writeEncrypted("share/map/m1", csvMap({{8}}));
+  GameScene* game = play(1);
+  ASSERT_NE(game, nullptr);
+  engine::Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+  EXPECT_EQ(game->pendingDialog, "PauseLayer");
 }
 
 }  // namespace
