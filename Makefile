@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench assets clean
+.PHONY: all deps build test test-fast play bench fuzz assets clean
 
 all: build
 
@@ -38,5 +38,14 @@ bench: build
 
 assets: build
 
+# Each libFuzzer target for FUZZ_SECONDS (default 30), built with clang in its own folder.
+FUZZ_SECONDS ?= 30
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	cmake --build build-fuzz -j$(JOBS) --target layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz
+	for f in layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz; do \
+	  echo "== $$f"; build-fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
