@@ -1,0 +1,102 @@
+// Neighbour reactions, the per-shot board advance, the interstitial rule and free props.
+#include <gtest/gtest.h>
+
+#include "Classes/Analytics.h"
+#include "Classes/HostBridge.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class BoardAdvance : public GameFixture {
+ protected:
+  GameScene* start(const std::vector<std::vector<int>>& rows, int position = 1) {
+    std::vector<StageInfo> stages;
+    for (int i = 1; i <= position; ++i) stages.push_back({i, 20, 100, 200, 300, "2"});
+    writeStages(stages);
+    writeEncrypted("share/map/m" + std::to_string(position), csvMap(rows));
+    GameScene* game = play(position);
+    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
+    return game;
+  }
+  int colorAt(GameScene* game, int r, int c) {
+    Bubble* b = game->board[r][c];
+    return b ? b->getBubbleColor() : -1;
+  }
+};
+
+TEST_F(BoardAdvance, AbsorbTakesThePoppedColourAndFragileDoesNotChain) {
+  // A bomb at (0, 1) beside an absorb at (0, 2); two fragile bubbles at (0, 6) and (0, 7).
+  GameScene* game = start({{8, 44, 17, 0, 0, 1, 47, 47}});
+  ASSERT_NE(game, nullptr);
+  game->removeBubbleList({{0, 1}});
+  frames(30);
+  EXPECT_EQ(colorAt(game, 0, 2), COLOR_BOMB);
+  game->removeBubbleList({{0, 5}});
+  frames(30);
+  EXPECT_EQ(game->board[0][6], nullptr);      // broke beside the popped bubble
+  EXPECT_NE(game->board[0][7], nullptr);      // its own breaking touched nothing
+}
+
+TEST_F(BoardAdvance, CountdownsSpawnersAndBoxesAdvanceOncePerShot) {
+  // Countdown 4 (GID 39); two spawners around the single free cell (0, 1); a closed box.
+  GameScene* game = start({{8, 0, 46, 1, 1, 1, 1, 1, 1, 1, 39},
+                           {46, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                           {1, 1, 1, 1, 50}});
+  ASSERT_NE(game, nullptr);
+  Bubble* countdown = game->board[0][10];
+  Bubble* box = game->board[2][4];
+  game->onBubbleMatchProcessFinish();
+  EXPECT_EQ(countdown->getCountDown(), 3);
+  EXPECT_EQ(box->getBubbleType(), TYPE_BOX_OPEN);
+  ASSERT_NE(game->board[0][1], nullptr);  // the newer spawner, walked first, filled the one free cell
+  EXPECT_EQ(game->boardBubbles.back()->getRowIndex(), 0);
+  frames(30);
+  game->onBubbleMatchProcessFinish();
+  EXPECT_EQ(box->getBubbleType(), TYPE_BOX_CLOSED);
+  game->onBubbleMatchProcessFinish();
+  game->onBubbleMatchProcessFinish();
+  EXPECT_EQ(game->board[0][10], nullptr);  // reached 0 after the fourth shot: the die penalty
+  frames(100);
+  EXPECT_EQ(game->leftBubbleCount, 0);
+}
+
+TEST_F(BoardAdvance, InterstitialEveryThirdGameOrAfter180Seconds) {
+  GameScene* game = start({{8}});
+  ASSERT_NE(game, nullptr);
+  GameData::getInstance()->setMaxLevel(10);
+  AnalyticsRecorder::getInstance().setOnlineValue("ad_cp_freq", "3");
+  GameData::getInstance()->setLastShowAdTime(env.now() - 10);
+  takeHostCalls();
+  auto adsShown = [] {
+    int n = 0;
+    for (const auto& call : takeHostCalls()) n += call.find("showScreenAd") != std::string::npos;
+    return n;
+  };
+  game->showScreenAd();
+  game->showScreenAd();
+  EXPECT_EQ(adsShown(), 0);
+  game->showScreenAd();
+  EXPECT_EQ(adsShown(), 1);
+  env.advanceClock(181);
+  game->showScreenAd();
+  EXPECT_EQ(adsShown(), 1);
+  AnalyticsRecorder::getInstance().setOnlineValue("ad_cp_freq", "");
+  env.advanceClock(1000);
+  game->showScreenAd();
+  EXPECT_EQ(adsShown(), 0);
+}
+
+TEST_F(BoardAdvance, StageSixGivesNineBombsAway) {
+  GameScene* game = start({{8}}, 6);
+  ASSERT_NE(game, nullptr);
+  GameData::getInstance()->setCoinsCount(100);
+  EXPECT_EQ(game->bombPrice(), 0);
+  for (int i = 0; i < 9; ++i) {
+    game->readyBubble->setBubbleColor(COLOR_1);
+    game->onButtonClicked(game->getChildByName("layerBottom")->getChildByTag(3), {});
+  }
+  EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 100);
+  EXPECT_EQ(game->bombPrice(), 5);
+}
+
+}  // namespace
