@@ -137,9 +137,13 @@ bool GameScene::buildGame(std::string* error) {
   return true;
 }
 
-BUBBLE_COLOR GameScene::shooterColorForEntry(int entryIndex) {
+int GameScene::shotColorEntry(int entryIndex) const {
   int count = static_cast<int>(shotColors.size());
-  int value = std::atoi(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
+  return std::atoi(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
+}
+
+BUBBLE_COLOR GameScene::shooterColorForEntry(int entryIndex) {
+  int value = shotColorEntry(entryIndex);
   if (value == RANDOM_BASIC_ENTRY) return static_cast<BUBBLE_COLOR>(random48() % kBasicColorCount);
   return static_cast<BUBBLE_COLOR>(value);
 }

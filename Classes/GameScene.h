@@ -209,7 +209,9 @@ class GameScene : public engine::Layer,
   void openDialog(const std::string& name, std::vector<int> arguments);
   void leaveToMap();
   void buyShooterProp(BUBBLE_COLOR color);
-  // The colour of shooter entry i (cyclic); 9 draws a random basic colour.
+  // The number of shooter entry i, taken cyclically.
+  int shotColorEntry(int entryIndex) const;
+  // The colour of shooter entry i; 9 draws a random basic colour.
   BUBBLE_COLOR shooterColorForEntry(int entryIndex);
   Bubble* createShooterBubble(int entryIndex);
   engine::Label* replaceWithCharMap(engine::Node* placeholder, const char* sheet, int width, int height,

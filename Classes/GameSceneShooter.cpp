@@ -38,8 +38,7 @@ bool GameScene::initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type) {
 }
 
 Bubble* GameScene::createShooterBubble(int entryIndex) {
-  int count = static_cast<int>(shotColors.size());
-  int value = std::atoi(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
+  int value = shotColorEntry(entryIndex);
   Bubble* bubble = value == RANDOM_BASIC_ENTRY ? createRandomBasicBubble()
                                                 : createBubble(static_cast<BUBBLE_COLOR>(value), TYPE_NORMAL);
   if (bubble) boardLayer->addChild(bubble);
