@@ -10,13 +10,7 @@ namespace {
 class BoardAdvance : public GameFixture {
  protected:
   GameScene* start(const std::vector<std::vector<int>>& rows, int position = 1) {
-    std::vector<StageInfo> stages;
-    for (int i = 1; i <= position; ++i) stages.push_back({i, 20, 100, 200, 300, "2"});
-    writeStages(stages);
-    writeEncrypted("share/map/m" + std::to_string(position), csvMap(rows));
-    GameScene* game = play(position);
-    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
-    return game;
+    return startLevel(rows, "2", 20, position);
   }
   int colorAt(GameScene* game, int r, int c) {
     Bubble* b = game->board[r][c];

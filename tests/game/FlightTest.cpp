@@ -8,36 +8,11 @@ namespace {
 
 using Phase = engine::EventDispatcher::TouchPhase;
 
-class Flight : public GameFixture {
- protected:
-  GameScene* start(const std::vector<std::vector<int>>& rows, const std::string& ready = "2", int moves = 20) {
-    writeStages({{1, moves, 100, 200, 300, ready}});
-    writeEncrypted("share/map/m1", csvMap(rows));
-    GameScene* game = play(1);
-    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
-    return game;
-  }
-  void shoot(GameScene* game, float degrees) {
-    double a = degrees * M_PI / 180;
-    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
-                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
-    auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.dispatchTouch(Phase::Began, p);
-    d.dispatchTouch(Phase::Moved, p);
-    d.dispatchTouch(Phase::Ended, p);
-  }
-  void settle(GameScene* game) {
-    size_t dialogs = game->dialogsOpened;
-    for (int n = 0; n < 600; ++n) {
-      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) return;
-      frames(1);
-    }
-  }
-};
+class Flight : public GameFixture {};
 
 TEST_F(Flight, PiercesSeveralAndSticksAtTheTopLine) {
   // Pierceables at (4, 5) and (2, 5) on the straight path; row 0 is empty there.
-  GameScene* game = start({{8}, {}, {0, 0, 0, 0, 0, 16}, {}, {0, 0, 0, 0, 0, 16}});
+  GameScene* game = startLevel({{8}, {}, {0, 0, 0, 0, 0, 16}, {}, {0, 0, 0, 0, 0, 16}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   settle(game);
@@ -49,7 +24,7 @@ TEST_F(Flight, PiercesSeveralAndSticksAtTheTopLine) {
 }
 
 TEST_F(Flight, SwallowTakesTheShotAndDieEmptiesTheShots) {
-  GameScene* game = start({{8, 0, 0, 0, 0, 42}});
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 42}});
   ASSERT_NE(game, nullptr);
   size_t before = game->boardBubbles.size();
   shoot(game, 90);
@@ -60,7 +35,7 @@ TEST_F(Flight, SwallowTakesTheShotAndDieEmptiesTheShots) {
 
   engine::Director::getInstance().reset();
   GameData::getInstance()->clearStages();
-  game = start({{8, 0, 0, 0, 0, 1}, {}, {0, 0, 0, 0, 0, 38}});
+  game = startLevel({{8, 0, 0, 0, 0, 1}, {}, {0, 0, 0, 0, 0, 38}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   settle(game);
@@ -71,7 +46,7 @@ TEST_F(Flight, SwallowTakesTheShotAndDieEmptiesTheShots) {
 }
 
 TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {
-  GameScene* game = start({{8}}, "2,9,4", 20);
+  GameScene* game = startLevel({{8}}, "2,9,4", 20);
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);
   EXPECT_TRUE(game->waitBubble->isBasicBubble());
@@ -85,7 +60,7 @@ TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {
 
   engine::Director::getInstance().reset();
   GameData::getInstance()->clearStages();
-  game = start({{8}}, "3", 2);
+  game = startLevel({{8}}, "3", 2);
   ASSERT_NE(game, nullptr);
   shoot(game, 60);
   settle(game);
@@ -99,7 +74,7 @@ TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {
 }
 
 TEST_F(Flight, ShortGuideHasSevenDotsAndTheLongGuideEndsInTheLandingCell) {
-  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}});
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}});
   ASSERT_NE(game, nullptr);
   auto& d = engine::Director::getInstance().getEventDispatcher();
   d.dispatchTouch(Phase::Began, {160, 300});

@@ -9,44 +9,12 @@
 
 namespace {
 
-using Phase = engine::EventDispatcher::TouchPhase;
-
-class Gameplay : public GameFixture {
- protected:
-  // One stage (position 1) with this board and these shots.
-  GameScene* start(const std::vector<std::vector<int>>& rows, const std::string& ready = "2", int moves = 20) {
-    writeStages({{1, moves, 100, 200, 300, ready}});
-    writeEncrypted("share/map/m1", csvMap(rows));
-    GameScene* game = play(1);
-    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
-    return game;
-  }
-  // Fires at an angle (degrees, 90 = up) as a player would: down, move, lift.
-  void shoot(GameScene* game, float degrees) {
-    double a = degrees * M_PI / 180;
-    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
-                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
-    auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.dispatchTouch(Phase::Began, p);
-    d.dispatchTouch(Phase::Moved, p);
-    d.dispatchTouch(Phase::Ended, p);
-  }
-  // Frames until the shooter takes input again or a dialog opens; the seconds that took.
-  double settle(GameScene* game, double limit = 10) {
-    size_t dialogs = game->dialogsOpened;
-    int n = 0;
-    for (; n < limit * 60; ++n) {
-      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) break;
-      frames(1);
-    }
-    return n / 60.0;
-  }
-};
+class Gameplay : public GameFixture {};
 
 // Straight up from x = 160 the shot touches row 0 at column 5 and snaps into (1, 5), whose
 // upper neighbours are (0, 5) and (0, 6).
 TEST_F(Gameplay, ThreePoppedScore95AndTwoDroppedAnother75) {
-  GameScene* game = start({{8, 0, 0, 0, 0, 3, 3}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}});
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 3, 3}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   EXPECT_FALSE(game->controlsEnabled);
@@ -62,7 +30,7 @@ TEST_F(Gameplay, ThreePoppedScore95AndTwoDroppedAnother75) {
 }
 
 TEST_F(Gameplay, ShotSnapsIntoTheFirstFreeCellAndSticksWithoutPopping) {
-  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}});
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   double seconds = settle(game);
@@ -76,7 +44,7 @@ TEST_F(Gameplay, ShotSnapsIntoTheFirstFreeCellAndSticksWithoutPopping) {
 
 TEST_F(Gameplay, ShieldBreaksFirstAndPopsTheNextTime) {
   // A shielded colour-2 bubble (GID 59) in the group.
-  GameScene* game = start({{8, 0, 0, 0, 0, 59, 3}});
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 59, 3}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   settle(game);
@@ -89,7 +57,7 @@ TEST_F(Gameplay, ShieldBreaksFirstAndPopsTheNextTime) {
 
 TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
   // The shot pops the star group; 7 shots: 6 are left after it.
-  GameScene* game = start({{0, 0, 0, 0, 0, 10, 10}}, "2", 7);
+  GameScene* game = startLevel({{0, 0, 0, 0, 0, 10, 10}}, "2", 7);
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   // Run until the judgement finishes the level.
@@ -114,7 +82,7 @@ TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
 
 TEST_F(Gameplay, TenLeftWarningHoldsInputUntilItHasGone) {
   for (int moves : {11, 10}) {
-    GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}}, "2", moves);
+    GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}}, "2", moves);
     ASSERT_NE(game, nullptr);
     shoot(game, 90);
     double seconds = settle(game);
@@ -129,7 +97,7 @@ TEST_F(Gameplay, TenLeftWarningHoldsInputUntilItHasGone) {
 }
 
 TEST_F(Gameplay, OutOfBubblesOpensTheContinueDialogAndReportsTheFailure) {
-  GameScene* game = start({{8, 0, 0, 0, 0, 1, 1}}, "2", 1);
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}}, "2", 1);
   ASSERT_NE(game, nullptr);
   AnalyticsRecorder::getInstance().takeCalls();
   shoot(game, 90);
@@ -153,7 +121,7 @@ TEST_F(Gameplay, UpModeFallBack) {
     int upLevel, expectedLevel, expectedDiff, expectedStatus;
   } cases[] = {{401, 398, -3, 2}, {200, 199, -1, 2}, {1, 1, 0, 0}, {801, 797, -4, 2}};
   for (const auto& c : cases) {
-    GameScene* game = start({{8}});
+    GameScene* game = startLevel({{8}});
     ASSERT_NE(game, nullptr);
     GameData* data = GameData::getInstance();
     data->setCurrentMode(1);
@@ -171,7 +139,7 @@ TEST_F(Gameplay, UpModeFallBack) {
 }
 
 TEST_F(Gameplay, PropPricesAndTheGuideLine) {
-  GameScene* game = start({{8}});
+  GameScene* game = startLevel({{8}});
   ASSERT_NE(game, nullptr);
   GameData* data = GameData::getInstance();
   auto press = [&](int tag) { game->onButtonClicked(game->getChildByName("layerBottom")->getChildByTag(tag), {}); };

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
 #include "tests/support/GameEnvironment.h"
 
 class GameFixture : public ::testing::Test {
@@ -95,6 +97,40 @@ class GameFixture : public ::testing::Test {
     engine::Director::getInstance().runWithScene(scene);
     frames(1);
     return dynamic_cast<GameScene*>(scene->getChildren().front());
+  }
+
+  // A one-level game (stages 1 to `position`, the board on `position`) with these shots.
+  GameScene* startLevel(const std::vector<std::vector<int>>& rows, const std::string& ready = "2", int moves = 20,
+                        int position = 1) {
+    std::vector<StageInfo> stages;
+    for (int i = 1; i <= position; ++i) stages.push_back({i, moves, 100, 200, 300, ready});
+    writeStages(stages);
+    writeEncrypted("share/map/m" + std::to_string(position), csvMap(rows));
+    GameScene* game = play(position);
+    EXPECT_NE(game, nullptr) << GameScene::lastBuildError();
+    return game;
+  }
+
+  // Fires at an angle (degrees, 90 = up) as a player would: down, move, lift.
+  static void shoot(GameScene* game, float degrees) {
+    double a = degrees * M_PI / 180;
+    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
+                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, p);
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Moved, p);
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, p);
+  }
+
+  // Frames until the shooter takes input again or a dialog opens; the seconds that took.
+  double settle(GameScene* game, double limit = 10) {
+    size_t dialogs = game->dialogsOpened;
+    int n = 0;
+    for (; n < limit * 60; ++n) {
+      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) break;
+      frames(1);
+    }
+    return n / 60.0;
   }
 
   void frames(int n) {
