@@ -84,4 +84,27 @@ TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {
   release(second);
 }
 
+TEST_F(Driver, EveryShippedLevelBuildsItsGameScreen) {
+  std::string maps = std::string(BUBBLE_BINARY_DIR) + "/assets/share/map";
+  std::vector<std::string> commands;
+  int levels = 0;
+  for (int n = 1; std::filesystem::exists(maps + "/m" + std::to_string(n)); ++n, ++levels) {
+    commands.push_back("play " + std::to_string(n));
+    commands.push_back("state");
+  }
+  if (levels == 0) GTEST_SKIP() << "no shipped levels in the built asset tree";
+  auto answers = run("--seed 1", commands);
+  ASSERT_EQ(answers.size(), commands.size());
+  for (int n = 1; n <= levels; ++n) {
+    json_t* played = answers[2 * (n - 1)];
+    json_t* state = answers[2 * (n - 1) + 1];
+    EXPECT_TRUE(isOk(played)) << "level " << n << ": " << errorOf(played);
+    EXPECT_STREQ(json_string_value(json_object_get(state, "scene")), "GameScene") << n;
+    EXPECT_EQ(json_integer_value(json_object_get(state, "stageid")), n);
+    EXPECT_GT(json_integer_value(json_object_get(state, "starsTotal")), 0) << "level " << n << " has no star";
+    EXPECT_TRUE(json_is_true(json_object_get(state, "controlsEnabled"))) << n;
+  }
+  release(answers);
+}
+
 }  // namespace
