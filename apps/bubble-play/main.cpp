@@ -23,7 +23,8 @@ namespace {
 
 using engine::Director;
 
-constexpr const char* kNoDisplay = "bubble-play: no display available; play headless with build/bin/bubble-sim (see README.md)";
+constexpr const char* kNoDisplay =
+    "bubble-play: no display available; play headless with build/bin/bubble-sim (see README.md)";
 constexpr double kPauseAfterWin = 1.5;
 constexpr double kPauseAfterFail = 1.0;
 
@@ -111,7 +112,9 @@ void setUpFiles(const Options& o) {
   if (files->isFileExist("fileLookup.plist")) files->loadFilenameLookupDictionaryFromFile("fileLookup.plist");
   std::error_code ec;
   std::filesystem::create_directories(o.data, ec);
-  if (ec) std::fprintf(stderr, "bubble-play: cannot make %s (%s); progress will not be kept\n", o.data.c_str(), ec.message().c_str());
+  if (ec)
+    std::fprintf(stderr, "bubble-play: cannot make %s (%s); progress will not be kept\n", o.data.c_str(),
+                 ec.message().c_str());
   files->setWritablePath(o.data);
   engine::UserDefault::reset();
   engine::setDeviceLanguage(o.lang);
@@ -124,7 +127,8 @@ bool showLevel(int level) {
   data->setCurrentLevel(level);
   engine::Scene* scene = GameScene::scene();
   if (!scene) {
-    std::fprintf(stderr, "bubble-play: cannot build level %d: %s\n", level, GameScene::lastBuildError().c_str());
+    std::fprintf(stderr, "bubble-play: cannot build level %d: %s\n", level,
+                 GameScene::lastBuildError().c_str());
     return false;
   }
   Director& director = Director::getInstance();
@@ -151,6 +155,7 @@ class LevelFlow {
         return;
       }
       level_ = level;
+      watched_ = nullptr;
     }
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;

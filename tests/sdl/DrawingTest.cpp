@@ -16,7 +16,8 @@ using namespace engine;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255};
 constexpr Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 
 // A 32 × 16 picture in four quadrants: red, green above blue, yellow.
@@ -53,27 +54,27 @@ TEST_F(DrawingTest, PicturesKeepTheirOrientationUnderEveryTransform) {
   };
   // Upright pictures go as copies on the software renderer; the triangles must agree with them.
   for (bool copies : {true, false})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (copies ? ", copied" : ", as triangles"));
-    platform->sdlRenderer().setUprightCopies(copies);
-    Scene* scene = sceneOn(kBlack);
-    auto* sprite = Sprite::createWithSpriteFrame(
-        SpriteFrame::create(c.file, Rect(0, 0, 32, 16), c.rotatedFrame, Vec2(), Size(32, 16)));
-    ASSERT_TRUE(sprite);
-    sprite->setPosition(160, 240);
-    sprite->setScale(4);
-    sprite->setFlippedX(c.flipX);
-    sprite->setFlippedY(c.flipY);
-    sprite->setRotation(c.rotation);
-    scene->addChild(sprite);
-    draw(scene);
-    // The sprite covers 128 × 64 units around (160, 240); quadrant centres lie 32 and 16 away.
-    EXPECT_TRUE(near(at(128, 256), c.topLeft));
-    EXPECT_TRUE(near(at(192, 256), c.topRight));
-    EXPECT_TRUE(near(at(128, 224), c.bottomLeft));
-    EXPECT_TRUE(near(at(192, 224), c.bottomRight));
-    EXPECT_TRUE(near(at(160, 320), kBlack));
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (copies ? ", copied" : ", as triangles"));
+      platform->sdlRenderer().setUprightCopies(copies);
+      Scene* scene = sceneOn(kBlack);
+      auto* sprite = Sprite::createWithSpriteFrame(
+          SpriteFrame::create(c.file, Rect(0, 0, 32, 16), c.rotatedFrame, Vec2(), Size(32, 16)));
+      ASSERT_TRUE(sprite);
+      sprite->setPosition(160, 240);
+      sprite->setScale(4);
+      sprite->setFlippedX(c.flipX);
+      sprite->setFlippedY(c.flipY);
+      sprite->setRotation(c.rotation);
+      scene->addChild(sprite);
+      draw(scene);
+      // The sprite covers 128 × 64 units around (160, 240); quadrant centres lie 32 and 16 away.
+      EXPECT_TRUE(near(at(128, 256), c.topLeft));
+      EXPECT_TRUE(near(at(192, 256), c.topRight));
+      EXPECT_TRUE(near(at(128, 224), c.bottomLeft));
+      EXPECT_TRUE(near(at(192, 224), c.bottomRight));
+      EXPECT_TRUE(near(at(160, 320), kBlack));
+    }
 }
 
 TEST_F(DrawingTest, TintOpacityAndSolidShapesBlendOverWhatIsBelow) {
@@ -103,8 +104,8 @@ TEST_F(DrawingTest, TintOpacityAndSolidShapesBlendOverWhatIsBelow) {
   EXPECT_TRUE(near(at(140, 60), kGreen));  // the same picture in another tint, in the same frame
   EXPECT_TRUE(near(at(220, 220), Color4B{0, 0, 64, 255}));
   EXPECT_TRUE(near(at(250, 60), kGreen));
-  EXPECT_TRUE(near(at(250, 20), kWhite));    // on the border
-  EXPECT_TRUE(near(at(250, 140), kBlack));   // above the apex and its border
+  EXPECT_TRUE(near(at(250, 20), kWhite));   // on the border
+  EXPECT_TRUE(near(at(250, 140), kBlack));  // above the apex and its border
 }
 
 TEST_F(DrawingTest, InvertedClippingCutsAHoleThatShowsTheSceneBelow) {
@@ -182,7 +183,7 @@ TEST_F(DrawingTest, SpritesOfOneTextureGoOutInOneBatchAndOffScreenOnesAreDropped
   }
   draw(scene);
   const auto& stats = platform->sdlRenderer().lastFrameStats();
-  EXPECT_EQ(stats.batches, 2);  // the background, then every sprite
+  EXPECT_EQ(stats.batches, 2);   // the background, then every sprite
   EXPECT_EQ(stats.culled, 100);  // rows at 500 and above lie beyond the 480 units shown
 }
 
@@ -252,8 +253,8 @@ TEST_F(DrawingTest, AFixedSceneLooksAsExpected) {
   for (int y = 0; y < got->h; ++y) {
     for (int x = 0; x < got->w; ++x) {
       Color4B a = pixel(x, y), b;
-      SDL_GetRGBA(static_cast<const Uint32*>(want->pixels)[y * (want->pitch / 4) + x], want->format, &b.r, &b.g, &b.b,
-                  &b.a);
+      SDL_GetRGBA(static_cast<const Uint32*>(want->pixels)[y * (want->pitch / 4) + x], want->format, &b.r,
+                  &b.g, &b.b, &b.a);
       int diff = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
       total += diff;
       if (diff > 48) ++different;

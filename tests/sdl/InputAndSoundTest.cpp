@@ -16,10 +16,10 @@ TEST(SdlViewportTest, TheDesignWidthFillsTheWindowWithinTheHeightsLayoutsAreMade
     float scale;
   };
   const Case cases[] = {
-      {640, 1138, {0, 0, 640, 1138}, 2},    // 9:16, about twice the design size
-      {320, 480, {0, 0, 320, 480}, 1},      // the design size itself
+      {640, 1138, {0, 0, 640, 1138}, 2},          // 9:16, about twice the design size
+      {320, 480, {0, 0, 320, 480}, 1},            // the design size itself
       {900, 700, {216, 0, 467, 700}, 1.459375f},  // too wide: bars left and right
-      {640, 2000, {0, 300, 640, 1400}, 2},  // too tall: bars above and below
+      {640, 2000, {0, 300, 640, 1400}, 2},        // too tall: bars above and below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -51,7 +51,9 @@ class InputTest : public SdlFixture {
     touches->onTouchCancelled = [this](Touch* t, Event*) { record("cancelled", t); };
     Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touches, -1);
     auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](KeyCode key, Event*) { seen.push_back(key == KeyCode::Back ? "back" : "other key"); };
+    keys->onKeyReleased = [this](KeyCode key, Event*) {
+      seen.push_back(key == KeyCode::Back ? "back" : "other key");
+    };
     Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
   }
   void record(const char* phase, Touch* t) {
@@ -79,10 +81,10 @@ class InputTest : public SdlFixture {
 };
 
 TEST_F(InputTest, TheMouseIsTheOneTouchInDesignCoordinates) {
-  mouse(SDL_MOUSEMOTION, 10, 10);            // no button held: nothing
-  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);      // on the bar above the game: not a touch
+  mouse(SDL_MOUSEMOTION, 10, 10);        // no button held: nothing
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 100);  // on the bar above the game: not a touch
   mouse(SDL_MOUSEBUTTONUP, 100, 100);
-  mouse(SDL_MOUSEBUTTONDOWN, 100, 1600);     // 100 px from the game's bottom
+  mouse(SDL_MOUSEBUTTONDOWN, 100, 1600);  // 100 px from the game's bottom
   mouse(SDL_MOUSEMOTION, 300, 1000, SDL_BUTTON_LMASK);
   mouse(SDL_MOUSEBUTTONUP, 320, 900);
   EXPECT_EQ(seen, (std::vector<std::string>{"began 50,50", "moved 150,350", "ended 160,400"}));

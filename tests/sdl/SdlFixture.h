@@ -57,8 +57,8 @@ class SdlFixture : public ::testing::Test {
   // The colour at a pixel of the picture (x right, y down).
   engine::Color4B pixel(int x, int y) {
     SDL_Surface* s = platform->offscreenPicture();
-    Uint32 value = static_cast<const Uint32*>(s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) +
-                                                         static_cast<size_t>(x)];
+    Uint32 value = static_cast<const Uint32*>(
+        s->pixels)[static_cast<size_t>(y) * static_cast<size_t>(s->pitch / 4) + static_cast<size_t>(x)];
     engine::Color4B c;
     SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
     return c;
@@ -91,11 +91,13 @@ class SdlFixture : public ::testing::Test {
 
 // Colours compared channel by channel within a tolerance.
 inline ::testing::AssertionResult near(engine::Color4B actual, engine::Color4B expected, int tolerance = 3) {
-  auto off = [&](uint8_t a, uint8_t b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)) > tolerance; };
+  auto off = [&](uint8_t a, uint8_t b) {
+    return std::abs(static_cast<int>(a) - static_cast<int>(b)) > tolerance;
+  };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-    return ::testing::AssertionFailure() << "colour (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
-                                         << "), expected (" << int(expected.r) << "," << int(expected.g) << ","
-                                         << int(expected.b) << ")";
+    return ::testing::AssertionFailure()
+           << "colour (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "), expected ("
+           << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
   }
   return ::testing::AssertionSuccess();
 }

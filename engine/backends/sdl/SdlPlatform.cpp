@@ -1,0 +1,267 @@
+#include "engine/backends/sdl/SdlPlatform.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/node/Node.h"
+
+namespace engine {
+namespace {
+
+using Phase = EventDispatcher::TouchPhase;
+
+// About twice the design width at 9:16, smaller when the screen's usable height is less.
+void defaultWindowSize(int* width, int* height) {
+  *width = 640;
+  *height = 1138;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+    int room = usable.h - 64;  // title bar and a margin
+    if (room < *height) {
+      *height = std::max(room, 480);
+      *width = *height * 9 / 16;
+    }
+  }
+}
+
+bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
+
+}  // namespace
+
+SdlViewport SdlViewport::fit(int width, int height, float designWidth, float minHeight, float maxHeight) {
+  SdlViewport v;
+  width = std::max(width, 1), height = std::max(height, 1);
+  float visible = designWidth * static_cast<float>(height) / static_cast<float>(width);
+  int w = width, h = height;
+  if (visible > maxHeight) {
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * maxHeight / designWidth)));
+  } else if (visible < minHeight) {
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * designWidth / minHeight)));
+  }
+  v.pixels = SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+  v.scale = static_cast<float>(w) / designWidth;
+  return v;
+}
+
+Vec2 SdlViewport::toDesign(float x, float y) const {
+  return {(x - static_cast<float>(pixels.x)) / scale, (static_cast<float>(pixels.y + pixels.h) - y) / scale};
+}
+
+bool SdlViewport::contains(float x, float y) const {
+  return x >= static_cast<float>(pixels.x) && x < static_cast<float>(pixels.x + pixels.w) &&
+         y >= static_cast<float>(pixels.y) && y < static_cast<float>(pixels.y + pixels.h);
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot start video: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->videoStarted_ = true;
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) defaultWindowSize(&width, &height);
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // When the software renderer draws in the window, hand its picture to the window directly: going
+  // through OpenGL costs more than the drawing where OpenGL itself runs on the processor.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!p->window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(p->window_, 160, 240);
+  p->sdl_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!p->sdl_) p->sdl_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!p->sdl_) {
+    *error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(p->sdl_, &info) == 0) logSystem("sdl", "drawing with the %s renderer", info.name);
+  p->fonts_ = std::make_unique<SdlFonts>();
+  p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, *p->fonts_);
+  p->audio_ = std::make_unique<SdlAudio>(true);
+  p->updateViewport();
+  return p;
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::openOffscreen(int width, int height, std::string* error) {
+  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+    *error = "an offscreen picture needs a size from 1 × 1 to 8192 × 8192";
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> p(new SdlPlatform());
+  p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (p->surface_) p->sdl_ = SDL_CreateSoftwareRenderer(p->surface_);
+  if (!p->sdl_) {
+    *error = std::string("cannot make an offscreen picture: ") + SDL_GetError();
+    return nullptr;
+  }
+  p->fonts_ = std::make_unique<SdlFonts>();
+  p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, *p->fonts_);
+  p->audio_ = std::make_unique<SdlAudio>(false);
+  p->updateViewport();
+  return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (&getPlatform() == this) setPlatform(nullptr);
+  renderer_.reset();
+  fonts_.reset();
+  audio_.reset();
+  if (sdl_) SDL_DestroyRenderer(sdl_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int64_t SdlPlatform::wallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
+Size SdlPlatform::measureText(const std::string& text, const std::string& fontName, float fontSize) {
+  return fonts_->measure(text, fontName, fontSize);
+}
+
+void SdlPlatform::updateViewport() {
+  int width = 0, height = 0;
+  if (window_) {
+    SDL_GetRendererOutputSize(sdl_, &width, &height);
+  } else {
+    width = surface_->w, height = surface_->h;
+  }
+  float designWidth = Director::getInstance().getDesignResolution().width;
+  viewport_ = SdlViewport::fit(width, height, designWidth, kMinVisibleHeight, kMaxVisibleHeight);
+  renderer_->setViewport(viewport_.pixels);
+  if (window_) {
+    Director::getInstance().setFrameSize(static_cast<float>(viewport_.pixels.w),
+                                         static_cast<float>(viewport_.pixels.h));
+  }
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+  auto& dispatcher = Director::getInstance().getEventDispatcher();
+  // Window coordinates to target pixels (they differ on high-density screens).
+  auto toPixels = [this](int x, int y) {
+    float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (window_) {
+      int ww = 0, wh = 0, pw = 0, ph = 0;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      SDL_GetRendererOutputSize(sdl_, &pw, &ph);
+      if (ww > 0 && wh > 0)
+        fx *= static_cast<float>(pw) / static_cast<float>(ww),
+            fy *= static_cast<float>(ph) / static_cast<float>(wh);
+    }
+    return SDL_FPoint{fx, fy};
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      running_ = false;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+        mouseDown_ = false;
+        dispatcher.dispatchTouch(Phase::Cancelled, {});
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) break;
+      SDL_FPoint p = toPixels(event.button.x, event.button.y);
+      if (!viewport_.contains(p.x, p.y)) break;  // the bars beside the game are not the game
+      mouseDown_ = true;
+      dispatcher.dispatchTouch(Phase::Began, viewport_.toDesign(p.x, p.y));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (mouseDown_) {
+        SDL_FPoint p = toPixels(event.motion.x, event.motion.y);
+        dispatcher.dispatchTouch(Phase::Moved, viewport_.toDesign(p.x, p.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        SDL_FPoint p = toPixels(event.button.x, event.button.y);
+        dispatcher.dispatchTouch(Phase::Ended, viewport_.toDesign(p.x, p.y));
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (isBackKey(event.key.keysym.sym) && !event.key.repeat) {
+        dispatcher.dispatchKey(KeyCode::Back, event.type == SDL_KEYDOWN);
+      } else if (event.key.keysym.sym == SDLK_MENU && !event.key.repeat) {
+        dispatcher.dispatchKey(KeyCode::Menu, event.type == SDL_KEYDOWN);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::run(const std::function<void()>& afterFrame) {
+  Director& director = Director::getInstance();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  running_ = true;
+  while (running_) {
+    for (SDL_Event event; SDL_PollEvent(&event);) handleEvent(event);
+    if (!running_) break;
+    Uint64 start = SDL_GetPerformanceCounter();
+    double dt =
+        std::min(static_cast<double>(start - last) / frequency, static_cast<double>(kMaxFrameSeconds));
+    last = start;
+    if (!director.isAnimating()) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    unsigned long framesBefore = renderer_->framesBegun();
+    director.drawFrame(static_cast<float>(dt));
+    if (renderer_->framesBegun() == framesBefore) {
+      // No scene drew: show a black window rather than whatever the buffer held.
+      renderer_->beginFrame(director.getWinSize());
+      renderer_->endFrame();
+    }
+    SDL_RenderPresent(sdl_);
+    if (afterFrame) afterFrame();
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+    double rest = director.getAnimationInterval() - spent;
+    if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
+  }
+}
+
+void SdlPlatform::drawOffscreen(Node& root, Size designSize) {
+  SDL_Rect kept = renderer_->getViewport();
+  SdlViewport area = SdlViewport::fit(surface_ ? surface_->w : kept.w, surface_ ? surface_->h : kept.h,
+                                      designSize.width, designSize.height, designSize.height);
+  renderer_->setViewport(area.pixels);
+  renderer_->beginFrame(designSize);
+  root.visit(*renderer_, AffineTransform(), 1.0f);
+  renderer_->endFrame();
+  renderer_->setViewport(kept);
+}
+
+SDL_Surface* SdlPlatform::offscreenPicture() {
+  if (surface_) SDL_RenderFlush(sdl_);
+  return surface_;
+}
+
+bool SdlPlatform::savePng(const std::string& file, std::string* error) {
+  if (!surface_) {
+    *error = "only an offscreen picture can be saved";
+    return false;
+  }
+  if (IMG_SavePNG(offscreenPicture(), file.c_str()) != 0) {
+    *error = "cannot write " + file + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

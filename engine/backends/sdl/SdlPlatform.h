@@ -1,0 +1,102 @@
+// The desktop back end: a window drawn with SDL2, the mouse as the one touch, Escape and
+// Backspace as the back key, sound through SDL_mixer and real time.
+//
+// Window mode keeps the fixed design width: the design area fills the window's width and the
+// visible design height follows the window's shape between kMinVisibleHeight and
+// kMaxVisibleHeight (the heights the layouts are made for); a window outside that range shows the
+// design area centred with black bars. The director learns the area's pixel size (setFrameSize)
+// at start and on every resize.
+//
+// Offscreen mode draws into a picture with SDL's software renderer: no window, no display, no
+// sound. It serves screenshots and tests.
+//
+// Install it with setPlatform() before building scenes (labels measure their text through it) and
+// uninstall it before it goes.
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backends/sdl/SdlAudio.h"
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/backends/sdl/SdlRenderer.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+class Node;
+
+// Where the design area lies in a target of some pixel size, and the way between the two.
+struct SdlViewport {
+  SDL_Rect pixels{0, 0, 320, 480};
+  float scale = 1;  // pixels per design unit
+
+  // The largest area of the design width whose visible height lies in [minHeight, maxHeight],
+  // centred in a target of width × height pixels.
+  static SdlViewport fit(int width, int height, float designWidth, float minHeight, float maxHeight);
+  // A target pixel to design coordinates (origin at the area's lower-left corner, y up).
+  Vec2 toDesign(float x, float y) const;
+  bool contains(float x, float y) const;
+};
+
+class SdlPlatform : public Platform {
+ public:
+  static constexpr float kMinVisibleHeight = 480;
+  static constexpr float kMaxVisibleHeight = 700;
+
+  struct WindowOptions {
+    std::string title = "bubblecore";
+    // 0 = about twice the design size at 9:16 (640 × 1138), smaller when the screen is.
+    int width = 0, height = 0;
+  };
+  // Null with the reason when no window can be opened (no display).
+  static std::unique_ptr<SdlPlatform> openWindow(const WindowOptions& options, std::string* error);
+  // A picture of width × height pixels.
+  static std::unique_ptr<SdlPlatform> openOffscreen(int width, int height, std::string* error);
+  ~SdlPlatform() override;
+
+  int64_t wallClockSeconds() override;
+  Size measureText(const std::string& text, const std::string& fontName, float fontSize) override;
+  AudioOutput& audio() override { return *audio_; }
+  Renderer* renderer() override { return renderer_.get(); }
+  SdlRenderer& sdlRenderer() { return *renderer_; }
+  bool isOffscreen() const { return window_ == nullptr; }
+
+  // Window mode: runs frames at the director's animation interval, each with its measured time
+  // (at most kMaxFrameSeconds), until the window closes or quit() is called. `afterFrame` runs
+  // after every frame.
+  void run(const std::function<void()>& afterFrame = {});
+  void quit() { running_ = false; }
+  static constexpr float kMaxFrameSeconds = 0.1f;
+
+  // One input event: mouse to touch, keys to the back key, resizes to the frame size.
+  void handleEvent(const SDL_Event& event);
+  const SdlViewport& viewport() const { return viewport_; }
+
+  // Offscreen mode: draws `root` as the director draws its running scene, in a design area of
+  // `designSize` fitted to the picture; the director's own state is not touched.
+  void drawOffscreen(Node& root, Size designSize);
+  // Offscreen mode: the picture as a PNG file.
+  bool savePng(const std::string& file, std::string* error);
+  // Offscreen mode: the picture (ARGB8888) with everything drawn so far; null for a window.
+  SDL_Surface* offscreenPicture();
+
+ private:
+  SdlPlatform() = default;
+  void updateViewport();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // offscreen picture
+  SDL_Renderer* sdl_ = nullptr;
+  bool videoStarted_ = false;
+  std::unique_ptr<SdlFonts> fonts_;
+  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SdlAudio> audio_;
+  SdlViewport viewport_;
+  bool running_ = false;
+  bool mouseDown_ = false;
+};
+
+}  // namespace engine

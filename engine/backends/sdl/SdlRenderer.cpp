@@ -1,0 +1,616 @@
+#include "engine/backends/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/sdl/SdlFonts.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+namespace {
+
+SDL_Color toColor(Color4F c) {
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{};
+  if (!SDL_IntersectRect(&a, &b, &out)) return SDL_Rect{a.x, a.y, 0, 0};
+  return out;
+}
+
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+std::vector<SDL_FPoint> rectangleTriangles(const SDL_Rect& r) {
+  float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+  float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
+}
+
+// Line pictures are made at whole pixel sizes; larger sizes come in coarser steps so that a label
+// that scales in an animation does not make a picture for every frame.
+int quantizedPixelSize(float pixels) {
+  int size = static_cast<int>(std::lround(pixels));
+  if (size > 64) return std::min(size & ~3, 512);
+  if (size > 32) return size & ~1;
+  return size;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* target, SdlFonts& fonts) : target_(target), fonts_(fonts) {
+  SDL_RendererInfo info{};
+  uprightCopies_ = SDL_GetRendererInfo(target_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& frame : clips_) {
+    if (frame.saved) SDL_DestroyTexture(frame.saved);
+  }
+  for (auto& [path, p] : pictures_) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    if (p.scaled) SDL_DestroyTexture(p.scaled);
+  }
+  for (auto& [key, entry] : texts_) {
+    for (auto& line : entry.lines) {
+      if (line.texture) SDL_DestroyTexture(line.texture);
+    }
+  }
+}
+
+// --- frame ---
+
+void SdlRenderer::beginFrame(Size designSize) {
+  for (auto& frame : clips_) {
+    if (frame.saved) SDL_DestroyTexture(frame.saved);
+  }
+  clips_.clear();
+  recordingStencil_ = false;
+  ignoredClips_ = hidden_ = 0;
+  vertices_.clear();
+  indices_.clear();
+  stats_ = FrameStats();
+  ++framesBegun_;
+
+  scale_ = designSize.width > 0 ? static_cast<float>(viewport_.w) / designSize.width : 1.0f;
+  originX_ = static_cast<float>(viewport_.x);
+  originY_ = static_cast<float>(viewport_.y + viewport_.h);
+  SDL_RenderSetClipRect(target_, nullptr);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+  SDL_RenderClear(target_);
+  clip_ = viewport_;
+  applyClip();
+}
+
+void SdlRenderer::endFrame() {
+  flush();
+  trimTextCache();
+  lastStats_ = stats_;
+}
+
+// --- geometry and batches ---
+
+void SdlRenderer::applyClip() { SDL_RenderSetClipRect(target_, &clip_); }
+
+void SdlRenderer::useTexture(SDL_Texture* texture) {
+  if (texture != batchTexture_) {
+    flush();
+    batchTexture_ = texture;
+  }
+}
+
+void SdlRenderer::flush() {
+  if (!indices_.empty()) {
+    SDL_RenderGeometry(target_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+    ++stats_.batches;
+  }
+  vertices_.clear();
+  indices_.clear();
+}
+
+bool SdlRenderer::isVisible(const SDL_FPoint* points, int count) {
+  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
+    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
+  }
+  bool visible = x1 > static_cast<float>(clip_.x) && x0 < static_cast<float>(clip_.x + clip_.w) &&
+                 y1 > static_cast<float>(clip_.y) && y0 < static_cast<float>(clip_.y + clip_.h);
+  if (!visible) ++stats_.culled;
+  return visible;
+}
+
+void SdlRenderer::addQuad(SDL_Texture* texture, const SDL_FPoint corners[4], const SDL_FPoint uv[4],
+                          SDL_Color color, bool throughCentre) {
+  if (recordingStencil_) {
+    // Whole pixels, so that a rectangle read back and written again lands exactly where it was.
+    auto snap = [](SDL_FPoint p) { return SDL_FPoint{std::round(p.x), std::round(p.y)}; };
+    for (int k : {0, 1, 2, 0, 2, 3}) clips_.back().stencil.push_back(snap(corners[k]));
+    return;
+  }
+  if (hidden_ > 0 || !isVisible(corners, 4)) return;
+  useTexture(texture);
+  ++stats_.shapes;
+  int base = static_cast<int>(vertices_.size());
+  for (int k = 0; k < 4; ++k) vertices_.push_back(SDL_Vertex{corners[k], color, uv[k]});
+  if (!throughCentre) {
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    return;
+  }
+  SDL_FPoint centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  SDL_FPoint centreUv{(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2};
+  vertices_.push_back(SDL_Vertex{centre, color, centreUv});
+  for (int k = 0; k < 4; ++k) {
+    indices_.push_back(base + 4);
+    indices_.push_back(base + k);
+    indices_.push_back(base + (k + 1) % 4);
+  }
+}
+
+void SdlRenderer::addFan(const SDL_FPoint* points, int count, SDL_Color color) {
+  if (count < 3) return;
+  if (recordingStencil_) {
+    auto& stencil = clips_.back().stencil;
+    for (int i = 1; i + 1 < count; ++i) {
+      for (int k : {0, i, i + 1})
+        stencil.push_back(SDL_FPoint{std::round(points[k].x), std::round(points[k].y)});
+    }
+    return;
+  }
+  if (hidden_ > 0 || !isVisible(points, count)) return;
+  useTexture(nullptr);
+  ++stats_.shapes;
+  int base = static_cast<int>(vertices_.size());
+  for (int i = 0; i < count; ++i) vertices_.push_back(SDL_Vertex{points[i], color, SDL_FPoint{0, 0}});
+  for (int i = 1; i + 1 < count; ++i) {
+    indices_.push_back(base);
+    indices_.push_back(base + i);
+    indices_.push_back(base + i + 1);
+  }
+}
+
+// The quad's own x may run left and its y down on the screen: those are the mirrored copies.
+void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, const SDL_FPoint corners[4],
+                              SDL_Color color) {
+  flush();
+  ++stats_.shapes;
+  int flip = SDL_FLIP_NONE;
+  if (corners[1].x < corners[0].x) flip |= SDL_FLIP_HORIZONTAL;
+  if (corners[3].y > corners[0].y) flip |= SDL_FLIP_VERTICAL;
+  float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+  float x1 = std::max(corners[0].x, corners[2].x), y1 = std::max(corners[0].y, corners[2].y);
+  // Whole pixels, with the size kept equal to the source's when it is shown at its own size.
+  SDL_Rect target{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+                  static_cast<int>(std::lround(x1)) - static_cast<int>(std::lround(x0)),
+                  static_cast<int>(std::lround(y1)) - static_cast<int>(std::lround(y0))};
+  if (std::abs(target.w - source.w) <= 1 && std::abs(target.h - source.h) <= 1)
+    target.w = source.w, target.h = source.h;
+  bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+  if (tinted) {
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+  }
+  SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  if (tinted) {
+    // Triangles take their tint from the vertices alone.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+}
+
+void SdlRenderer::fillUpright(const SDL_FPoint corners[4], SDL_Color color) {
+  if (hidden_ > 0 || color.a == 0 || !isVisible(corners, 4)) return;
+  flush();
+  ++stats_.shapes;
+  float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
+  float x1 = std::max(corners[0].x, corners[2].x), y1 = std::max(corners[0].y, corners[2].y);
+  SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
+  // An opaque fill replaces what is below: no need to blend every pixel.
+  SDL_SetRenderDrawBlendMode(target_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRectF(target_, &area);
+  SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+}
+
+SDL_Texture* SdlRenderer::scaledCopy(Picture& p) {
+  if (p.scaledFor == scale_) return p.scaled;
+  if (p.scaled) SDL_DestroyTexture(p.scaled);
+  p.scaled = nullptr;
+  p.scaledFor = scale_;
+  if (scale_ > 4) return nullptr;  // too much memory for what it saves
+  SDL_Surface* loaded = IMG_Load(p.path.c_str());
+  SDL_Surface* original = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  SDL_Surface* big = original
+                         ? SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(p.width * scale_)),
+                                                          static_cast<int>(std::lround(p.height * scale_)),
+                                                          32, SDL_PIXELFORMAT_ARGB8888)
+                         : nullptr;
+  if (big && SDL_SoftStretch(original, nullptr, big, nullptr) == 0) {
+    p.scaled = SDL_CreateTextureFromSurface(target_, big);
+    if (p.scaled) SDL_SetTextureBlendMode(p.scaled, SDL_BLENDMODE_BLEND);
+  }
+  SDL_FreeSurface(big);
+  SDL_FreeSurface(original);
+  SDL_FreeSurface(loaded);
+  return p.scaled;
+}
+
+// --- pictures ---
+
+SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
+  if (lastPicture_ && file == lastFile_) return lastPicture_;
+  if (missing_.count(file)) return nullptr;
+  std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+  if (path.empty()) {
+    logSystem("sdl", "picture not found: %s", file.c_str());
+    missing_.insert(file);
+    return nullptr;
+  }
+  auto it = pictures_.find(path);
+  if (it == pictures_.end()) {
+    Picture loaded;
+    loaded.path = path;
+    if (SDL_Surface* surface = IMG_Load(path.c_str())) {
+      loaded.texture = SDL_CreateTextureFromSurface(target_, surface);
+      loaded.width = static_cast<float>(surface->w);
+      loaded.height = static_cast<float>(surface->h);
+      SDL_FreeSurface(surface);
+      if (loaded.texture) {
+        SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
+      } else {
+        logSystem("sdl", "picture %s: %s", file.c_str(), SDL_GetError());
+      }
+    } else {
+      logSystem("sdl", "picture %s unreadable: %s", file.c_str(), IMG_GetError());
+    }
+    it = pictures_.emplace(path, loaded).first;
+  }
+  if (!it->second.texture) {
+    missing_.insert(file);
+    return nullptr;
+  }
+  lastFile_ = file;
+  lastPicture_ = &it->second;
+  return lastPicture_;
+}
+
+void SdlRenderer::drawTexture(const std::string& textureFile, const Rect& textureRect, bool rotated,
+                              const AffineTransform& transform, Size quadSize, Color4B color) {
+  if (!recordingStencil_ && color.a == 0) return;
+  float w = quadSize.width, h = quadSize.height;
+  const Vec2 quad[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  SDL_FPoint corners[4];
+  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  if (recordingStencil_) {
+    addQuad(nullptr, corners, corners, SDL_Color{});
+    return;
+  }
+  Picture* p = picture(textureFile);
+  if (!p || w <= 0 || h <= 0) return;
+  if (uprightCopies_ && !rotated && isUpright(corners)) {
+    if (hidden_ > 0 || !isVisible(corners, 4)) return;
+    // At the window's scale the copy comes from the picture's scaled copy, pixel for pixel.
+    float shownWidth = std::fabs(corners[1].x - corners[0].x),
+          shownHeight = std::fabs(corners[3].y - corners[0].y);
+    bool atWindowScale = scale_ != 1 && std::fabs(shownWidth - textureRect.size.width * scale_) < 0.5f &&
+                         std::fabs(shownHeight - textureRect.size.height * scale_) < 0.5f;
+    SDL_Texture* scaled = atWindowScale ? scaledCopy(*p) : nullptr;
+    float s = scaled ? scale_ : 1.0f;
+    auto edge = [s](float v) { return static_cast<int>(std::lround(v * s)); };
+    SDL_Rect source{edge(textureRect.minX()), edge(textureRect.minY()),
+                    edge(textureRect.maxX()) - edge(textureRect.minX()),
+                    edge(textureRect.maxY()) - edge(textureRect.minY())};
+    copyUpright(scaled ? scaled : p->texture, source, corners, SDL_Color{color.r, color.g, color.b, color.a});
+    return;
+  }
+  // The frame's rectangle has its origin at the picture's top-left; the quad's y runs up. A
+  // rotated frame is stored turned a quarter clockwise: the quad's x runs down the sheet.
+  const Rect& r = textureRect;
+  SDL_FPoint uv[4];
+  for (int k = 0; k < 4; ++k) {
+    float fx = quad[k].x / w, fy = quad[k].y / h;
+    float u = rotated ? r.minX() + fy * r.size.height : r.minX() + fx * r.size.width;
+    float v = rotated ? r.minY() + fx * r.size.width : r.minY() + (1 - fy) * r.size.height;
+    uv[k] = {u / p->width, v / p->height};
+  }
+  // Upright copies keep the texture's orientation; anything mirrored or rotated goes as triangles.
+  bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x;
+  bool sameOrientation = (corners[2].x - corners[0].x) * (uv[2].x - uv[0].x) > 0 &&
+                         (corners[2].y - corners[0].y) * (uv[2].y - uv[0].y) > 0;
+  addQuad(p->texture, corners, uv, SDL_Color{color.r, color.g, color.b, color.a},
+          upright && (rotated || !sameOrientation));
+}
+
+void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
+  if (!recordingStencil_ && color.a == 0) return;
+  const Vec2 quad[4] = {{rect.minX(), rect.minY()},
+                        {rect.maxX(), rect.minY()},
+                        {rect.maxX(), rect.maxY()},
+                        {rect.minX(), rect.maxY()}};
+  SDL_FPoint corners[4];
+  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  if (uprightCopies_ && !recordingStencil_ && isUpright(corners)) {
+    fillUpright(corners, SDL_Color{color.r, color.g, color.b, color.a});
+    return;
+  }
+  addFan(corners, 4, SDL_Color{color.r, color.g, color.b, color.a});
+}
+
+void SdlRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
+                              float borderWidth, Color4F border) {
+  if (!points || count < 3) return;
+  if (recordingStencil_ || fill.a > 0) {
+    std::vector<SDL_FPoint> pixels(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) pixels[static_cast<size_t>(i)] = toPixels(transform, points[i]);
+    addFan(pixels.data(), count, toColor(fill));
+  }
+  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
+  // Each edge as a band of the border's width, lengthened by half of it to close the corners.
+  float half = borderWidth / 2;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    Vec2 d = (points[i] - points[j]).normalized();
+    if (d == Vec2()) continue;
+    Vec2 n(-d.y * half, d.x * half);
+    Vec2 a = points[j] - d * half, b = points[i] + d * half;
+    SDL_FPoint band[4] = {toPixels(transform, a - n), toPixels(transform, b - n), toPixels(transform, b + n),
+                          toPixels(transform, a + n)};
+    addFan(band, 4, toColor(border));
+  }
+}
+
+// --- text ---
+
+SdlRenderer::TextEntry* SdlRenderer::textEntry(const std::string& text, const std::string& fontName,
+                                               float fontSize, float wrapWidth, int pixelSize) {
+  std::string key = text;
+  key += '\x1f';
+  key += fontName;
+  key += '\x1f' + std::to_string(fontSize) + '\x1f' + std::to_string(wrapWidth) + '\x1f' +
+         std::to_string(pixelSize);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    textRecent_.splice(textRecent_.begin(), textRecent_, it->second.recent);
+    return &it->second;
+  }
+  SdlFonts::Layout layout;
+  if (!fonts_.layout(text, fontName, fontSize, wrapWidth, &layout)) return nullptr;
+  TextEntry entry;
+  entry.lineHeight = layout.lineHeight;
+  // Pixels per design unit of the pictures, from the font sizes.
+  float pixelsPerUnit = static_cast<float>(pixelSize) / fontSize;
+  entry.quadHeight = static_cast<float>(fonts_.pixelHeight(layout.fontFile, pixelSize)) / pixelsPerUnit;
+  for (const auto& line : layout.lines) {
+    TextLine made;
+    made.width = line.width;
+    if (SDL_Surface* surface = fonts_.renderLine(layout.fontFile, pixelSize, line.text)) {
+      made.texture = SDL_CreateTextureFromSurface(target_, surface);
+      if (made.texture) {
+        SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        entry.bytes += static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+      }
+      SDL_FreeSurface(surface);
+    }
+    entry.lines.push_back(made);
+  }
+  textRecent_.push_front(key);
+  entry.recent = textRecent_.begin();
+  textBytes_ += entry.bytes;
+  return &texts_.emplace(std::move(key), std::move(entry)).first->second;
+}
+
+void SdlRenderer::destroyText(const std::string& key) {
+  auto it = texts_.find(key);
+  if (it == texts_.end()) return;
+  for (auto& line : it->second.lines) {
+    if (line.texture) SDL_DestroyTexture(line.texture);
+  }
+  textBytes_ -= it->second.bytes;
+  textRecent_.erase(it->second.recent);
+  texts_.erase(it);
+}
+
+void SdlRenderer::trimTextCache() {
+  while (!textRecent_.empty() && (texts_.size() > kTextCacheEntries || textBytes_ > kTextCacheBytes)) {
+    std::string oldest = textRecent_.back();
+    destroyText(oldest);
+  }
+}
+
+void SdlRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,
+                           TextAlign align, TextVAlign valign, const AffineTransform& transform,
+                           Color4B color) {
+  if (text.empty() || fontSize <= 0 || (!recordingStencil_ && color.a == 0)) return;
+  float shown = scale_ * std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
+  int pixelSize = quantizedPixelSize(fontSize * shown);
+  if (pixelSize < 1) return;
+  float wrapWidth = wrapToBox_ ? box.width : 0;
+  TextEntry* entry = textEntry(text, fontName, fontSize, wrapWidth, pixelSize);
+  if (!entry) return;
+  float blockHeight = entry->lineHeight * static_cast<float>(entry->lines.size());
+  float top = valign == TextVAlign::Top      ? box.height
+              : valign == TextVAlign::Center ? (box.height + blockHeight) / 2
+                                             : blockHeight;
+  SDL_Color tint{color.r, color.g, color.b, color.a};
+  const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  for (const TextLine& line : entry->lines) {
+    float x = align == TextAlign::Left     ? 0
+              : align == TextAlign::Center ? (box.width - line.width) / 2
+                                           : box.width - line.width;
+    if (line.texture) {
+      float bottom = top - entry->quadHeight;
+      SDL_FPoint corners[4] = {toPixels(transform, {x, bottom}),
+                               toPixels(transform, {x + line.width, bottom}),
+                               toPixels(transform, {x + line.width, top}), toPixels(transform, {x, top})};
+      if (uprightCopies_ && !recordingStencil_ && isUpright(corners)) {
+        if (hidden_ == 0 && isVisible(corners, 4)) {
+          int w = 0, h = 0;
+          SDL_QueryTexture(line.texture, nullptr, nullptr, &w, &h);
+          copyUpright(line.texture, SDL_Rect{0, 0, w, h}, corners, tint);
+        }
+      } else {
+        addQuad(line.texture, corners, uv, tint);
+      }
+    }
+    top -= entry->lineHeight;
+  }
+}
+
+// --- clipping ---
+
+void SdlRenderer::beginStencil() {
+  if (recordingStencil_) {
+    ++ignoredClips_;
+    return;
+  }
+  flush();
+  ClipFrame frame;
+  frame.clipBefore = clip_;
+  clips_.push_back(std::move(frame));
+  recordingStencil_ = true;
+}
+
+bool SdlRenderer::isUprightRectangle(const std::vector<SDL_FPoint>& triangles, SDL_Rect* out) {
+  if (triangles.size() != 6) return false;
+  float x0 = triangles[0].x, x1 = x0, y0 = triangles[0].y, y1 = y0;
+  for (const auto& p : triangles) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  for (const auto& p : triangles) {
+    if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+  }
+  // Two triangles on four corners cover the rectangle when they share one diagonal.
+  auto sameCorner = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
+  int shared = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 3; j < 6; ++j)
+      shared += sameCorner(triangles[static_cast<size_t>(i)], triangles[static_cast<size_t>(j)]);
+  }
+  if (shared != 2) return false;
+  *out = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                  static_cast<int>(y1 - y0)};
+  return true;
+}
+
+SDL_Texture* SdlRenderer::readBack(const SDL_Rect& region) {
+  flush();
+  std::vector<Uint32> pixels(static_cast<size_t>(region.w) * static_cast<size_t>(region.h));
+  if (SDL_RenderReadPixels(target_, &region, SDL_PIXELFORMAT_ARGB8888, pixels.data(), region.w * 4) != 0) {
+    logSystem("sdl", "clipping: cannot read pixels back: %s", SDL_GetError());
+    return nullptr;
+  }
+  SDL_Texture* texture =
+      SDL_CreateTexture(target_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, region.w, region.h);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, pixels.data(), region.w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return texture;
+}
+
+void SdlRenderer::drawStencilFrom(SDL_Texture* source, const SDL_Rect& region,
+                                  const std::vector<SDL_FPoint>& stencil) {
+  flush();
+  batchTexture_ = source;
+  auto uvOf = [&](SDL_FPoint p) {
+    return SDL_FPoint{(p.x - static_cast<float>(region.x)) / static_cast<float>(region.w),
+                      (p.y - static_cast<float>(region.y)) / static_cast<float>(region.h)};
+  };
+  for (const auto& p : stencil) {
+    indices_.push_back(static_cast<int>(vertices_.size()));
+    vertices_.push_back(SDL_Vertex{p, SDL_Color{255, 255, 255, 255}, uvOf(p)});
+  }
+  flush();
+}
+
+void SdlRenderer::beginClip(bool inverted) {
+  if (ignoredClips_ > 0) return;
+  if (!recordingStencil_ || clips_.empty()) return;
+  recordingStencil_ = false;
+  ClipFrame& frame = clips_.back();
+  if (hidden_ > 0) {
+    frame.kind = ClipKind::Hidden;
+    ++hidden_;
+    return;
+  }
+  SDL_Rect bounds{};
+  if (!inverted && isUprightRectangle(frame.stencil, &bounds)) {
+    frame.kind = ClipKind::Rectangle;
+    clip_ = intersection(clip_, bounds);
+    if (isEmpty(clip_)) {
+      frame.kind = ClipKind::Hidden;
+      ++hidden_;
+    }
+    applyClip();
+    return;
+  }
+  if (frame.stencil.empty()) {
+    // No ink: an inverted clip shows everything, a plain one nothing.
+    frame.kind = inverted ? ClipKind::Rectangle : ClipKind::Hidden;
+    if (!inverted) ++hidden_;
+    return;
+  }
+  float x0 = frame.stencil[0].x, x1 = x0, y0 = frame.stencil[0].y, y1 = y0;
+  for (const auto& p : frame.stencil) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  SDL_Rect stencilBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                      static_cast<int>(y1 - y0)};
+  frame.region = intersection(clip_, stencilBox);
+  if (isEmpty(frame.region)) {
+    frame.kind = inverted ? ClipKind::Rectangle : ClipKind::Hidden;
+    if (!inverted) ++hidden_;
+    return;
+  }
+  frame.kind = inverted ? ClipKind::Hole : ClipKind::Keep;
+  frame.saved = readBack(frame.region);
+  if (!frame.saved) {
+    // Without a read-back the children draw unclipped rather than vanish.
+    frame.kind = ClipKind::Rectangle;
+    return;
+  }
+  if (!inverted) {
+    // Only the stencil's box can change.
+    clip_ = frame.region;
+    applyClip();
+  }
+}
+
+void SdlRenderer::endClip() {
+  if (ignoredClips_ > 0) {
+    --ignoredClips_;
+    return;
+  }
+  if (clips_.empty()) return;
+  recordingStencil_ = false;  // a stencil that never began its clip leaves the children as they are
+  flush();
+  ClipFrame frame = std::move(clips_.back());
+  clips_.pop_back();
+  switch (frame.kind) {
+    case ClipKind::Rectangle:
+      break;
+    case ClipKind::Hidden:
+      --hidden_;
+      break;
+    case ClipKind::Hole:
+      drawStencilFrom(frame.saved, frame.region, frame.stencil);
+      break;
+    case ClipKind::Keep:
+      if (SDL_Texture* drawn = readBack(frame.region)) {
+        drawStencilFrom(frame.saved, frame.region, rectangleTriangles(frame.region));
+        drawStencilFrom(drawn, frame.region, frame.stencil);
+        SDL_DestroyTexture(drawn);
+      }
+      break;
+  }
+  if (frame.saved) SDL_DestroyTexture(frame.saved);
+  batchTexture_ = nullptr;
+  clip_ = frame.clipBefore;
+  applyClip();
+}
+
+}  // namespace engine
