@@ -27,7 +27,8 @@ test: build
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# Until the desktop window exists, the game is played through the headless driver.
+# The game in a window; without the desktop back end (or without a display, which bubble-play
+# reports) the headless driver is the way to play.
 play: build
 	@if [ -x $(BUILD)/bin/bubble-play ]; then exec $(BUILD)/bin/bubble-play $(PLAY_ARGS); fi; \
 	echo "bubble-sim: type commands such as 'state', 'frames 60', 'quit' (see README.md)"; \
