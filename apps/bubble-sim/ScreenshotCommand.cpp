@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/bubble-sim/Driver.h"
+#include "engine/backends/sdl/SdlFonts.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/base/Director.h"
 #include "engine/node/Node.h"
@@ -13,6 +14,11 @@
 namespace sim {
 
 void addScreenshotCommand(Driver& driver) {
+  // Labels are laid out with the fonts the screenshot draws with, so pictures match the window.
+  static engine::SdlFonts fonts;
+  driver.platform().setTextMeasurer([](const std::string& text, const std::string& font, float size) {
+    return fonts.measure(text, font, size);
+  });
   driver.addCommand("screenshot", [](const std::vector<std::string>& args, std::string* error) -> json_t* {
     double scale = 1;
     if (args.empty() || args.size() > 2 ||
@@ -29,11 +35,8 @@ void addScreenshotCommand(Driver& driver) {
     engine::Size visible = director.getWinSize();
     int width = static_cast<int>(std::lround(visible.width * scale));
     int height = static_cast<int>(std::lround(visible.height * scale));
-    // The headless platform stays installed: its estimated text sizes laid the labels out, so the
-    // drawing keeps each label's text on one line instead of wrapping it to a box sized by estimate.
     auto picture = engine::SdlPlatform::openOffscreen(width, height, error);
     if (!picture) return nullptr;
-    picture->sdlRenderer().setWrapToBox(false);
     picture->drawOffscreen(*scene, visible);
     if (!picture->savePng(args[0], error)) return nullptr;
     json_t* result = json_object();

@@ -32,8 +32,8 @@ int64_t HeadlessPlatform::wallClockSeconds() {
   return start_ + static_cast<int64_t>(std::floor(Director::getInstance().getTotalTime() + offset_ + 1e-9));
 }
 
-Size HeadlessPlatform::measureText(const std::string& text, const std::string&, float fontSize) {
-  return estimateTextSize(text, fontSize);
+Size HeadlessPlatform::measureText(const std::string& text, const std::string& fontName, float fontSize) {
+  return measurer_ ? measurer_(text, fontName, fontSize) : estimateTextSize(text, fontSize);
 }
 
 }  // namespace engine

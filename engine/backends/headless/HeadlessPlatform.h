@@ -2,6 +2,7 @@
 // The wall clock is the start time plus the virtual time of the frames run plus any offset the
 // caller adds (the driver's `clock`), so a run replays exactly.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ class HeadlessPlatform : public Platform {
   Renderer* renderer() override { return nullptr; }
 
   void advanceClock(double seconds) { offset_ += seconds; }
+  // Real font metrics in place of the estimate, so that a renderer drawing this run's labels
+  // (the driver's screenshots) sees the sizes it draws.
+  using TextMeasurer = std::function<Size(const std::string& text, const std::string& fontName, float fontSize)>;
+  void setTextMeasurer(TextMeasurer measurer) { measurer_ = std::move(measurer); }
   HeadlessAudio& headlessAudio() { return audio_; }
 
   // One frame of the fixed step.
@@ -45,6 +50,7 @@ class HeadlessPlatform : public Platform {
  private:
   int64_t start_;
   double offset_ = 0;
+  TextMeasurer measurer_;
   HeadlessAudio audio_;
 };
 

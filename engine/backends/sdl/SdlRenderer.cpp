@@ -428,8 +428,7 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontName,
   float shown = scale_ * std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
   int pixelSize = quantizedPixelSize(fontSize * shown);
   if (pixelSize < 1) return;
-  float wrapWidth = wrapToBox_ ? box.width : 0;
-  TextEntry* entry = textEntry(text, fontName, fontSize, wrapWidth, pixelSize);
+  TextEntry* entry = textEntry(text, fontName, fontSize, box.width, pixelSize);
   if (!entry) return;
   float blockHeight = entry->lineHeight * static_cast<float>(entry->lines.size());
   float top = valign == TextVAlign::Top      ? box.height

@@ -50,7 +50,6 @@ class SdlRenderer : public Renderer {
   const SDL_Rect& getViewport() const { return viewport_; }
   // Whether drawText breaks lines that are wider than their box (on by default). Off suits boxes
   // that were sized by estimate rather than by these fonts.
-  void setWrapToBox(bool wrap) { wrapToBox_ = wrap; }
   // Whether upright shapes go as copies and fills; on by default for the software renderer only.
   void setUprightCopies(bool copies) { uprightCopies_ = copies; }
 
@@ -146,7 +145,6 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* target_;
   SdlFonts& fonts_;
   SDL_Rect viewport_{0, 0, 320, 480};
-  bool wrapToBox_ = true;
   bool uprightCopies_ = false;
   float scale_ = 1, originX_ = 0, originY_ = 0;
 
