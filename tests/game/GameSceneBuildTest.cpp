@@ -91,23 +91,24 @@ TEST_F(GameSceneBuild, PlayStateInBothModes) {
 }
 
 TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
-  writeStages({{1, 20, 1, 2, 3, "1"}, {2, 20, 1, 2, 3, "1"}, {3, 20, 1, 2, 3, "1"}, {4, 20, 1, 2, 3, "1"},
-               {5, 20, 1, 2, 3, "1"}, {6, 20, 1, 2, 3, ""}});
-  env.assets().write("share/map/m2", "this is not a container at all");
-  writeEncrypted("share/map/m3", csvMap({{1}}), "another password");
-  writeEncrypted("share/map/m4", csvMap({{1}}) + std::string(10240, ' '));
-  writeEncrypted("share/map/m5", csvMap({{1}}, "walls"));
-  writeEncrypted("share/map/m6", csvMap({{1}}));
+  // Stage numbers no shipped map uses, so that only this test's files are found.
+  writeStages({{901, 20, 1, 2, 3, "1"}, {902, 20, 1, 2, 3, "1"}, {903, 20, 1, 2, 3, "1"}, {904, 20, 1, 2, 3, "1"},
+               {905, 20, 1, 2, 3, "1"}, {906, 20, 1, 2, 3, ""}});
+  env.assets().write("share/map/m902", "this is not a container at all");
+  writeEncrypted("share/map/m903", csvMap({{1}}), "another password");
+  writeEncrypted("share/map/m904", csvMap({{1}}) + std::string(10240, ' '));
+  writeEncrypted("share/map/m905", csvMap({{1}}, "walls"));
+  writeEncrypted("share/map/m906", csvMap({{1}}));
   struct Case {
     int position;
     const char* reason;
   } cases[] = {
-      {1, "share/map/m1: missing"},
-      {2, "share/map/m2: cannot be decrypted"},
-      {3, "share/map/m3: cannot be decrypted"},
-      {4, "share/map/m4: larger than 10239 bytes"},
-      {5, "share/map/m5: the map has no layer \"bubble\""},
-      {6, "stage 6 has no shooter colours"},
+      {1, "share/map/m901: missing"},
+      {2, "share/map/m902: cannot be decrypted"},
+      {3, "share/map/m903: cannot be decrypted"},
+      {4, "share/map/m904: larger than 10239 bytes"},
+      {5, "share/map/m905: the map has no layer \"bubble\""},
+      {6, "stage 906 has no shooter colours"},
       {9, "the stage table holds no stage 9"},
   };
   for (const auto& c : cases) {
