@@ -44,6 +44,8 @@ TEST_F(StageTableLoad, LoadsOncePerProcess) {
 }
 
 TEST_F(StageTableLoad, BrokenTablesLeaveItEmptyAndSayWhy) {
+  // Only this test's files: the built tree ships a good table.
+  engine::FileUtils::getInstance()->setAssetRoot(env.data().path());
   struct Case {
     const char* name;
     std::function<void()> write;
