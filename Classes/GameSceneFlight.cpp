@@ -90,14 +90,16 @@ void GameScene::onUpdate(float) {
       removeBubbleOne(hit);
       readyBubble->removeFromParent();
       break;
-    default:
+    default: {
+      bool placed = adjustBubblePosition();  // walks back along the velocity: zero it only after
       shotVelocity = {};
-      if (adjustBubblePosition()) {
+      if (placed) {
         runLandingRules(readyBubble);
       } else {
         readyBubble->removeFromParent();
       }
       break;
+    }
   }
   finishShot();
 }

@@ -92,3 +92,21 @@ TEST_F(Flight, ShortGuideHasSevenDotsAndTheLongGuideEndsInTheLandingCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Flight, AShotWhoseNearestCellIsTakenWalksBackAlongItsPath) {
+  // A step that carries the shot deep into (0, 5): its nearest cell is taken, so the snap walks
+  // back along the shot's own direction to a free cell.
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 1}});
+  ASSERT_NE(game, nullptr);
+  size_t before = game->boardBubbles.size();
+  engine::Vec2 taken = cellCentre(0, 5, game->boardHeight);
+  game->readyBubble->setPosition(taken.x + 3, taken.y - 16);
+  game->shotVelocity = engine::Vec2(0.2f, 1).normalized();
+  game->onUpdate(GameScene::kFlightInterval);
+  EXPECT_EQ(game->boardBubbles.size(), before + 1);
+  EXPECT_TRUE(game->board[1][5] || game->board[1][4]);
+}
+
+}  // namespace
