@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/base/Ref.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
 
@@ -49,6 +50,8 @@ TEST(CodeNames, EveryLiteralAssetNameResolves) {
     EXPECT_TRUE(frames.findSpriteFrame(name) || files->isFileExist(name)) << name;
   }
   files->setFilenameLookupDictionary({});
+  frames.removeSpriteFrames();
+  engine::AutoreleasePool::getInstance().clear();  // as the end of a frame would
 }
 
 }  // namespace
