@@ -4,6 +4,7 @@
 #include <jansson.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +83,33 @@ TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {
   EXPECT_EQ(json_integer_value(json_object_get(second[0], "ml")), 7);
   EXPECT_EQ(json_integer_value(json_object_get(second[0], "life")), 5);
   release(second);
+}
+
+TEST_F(Driver, ASeededRunReplaysExactly) {
+  std::string maps = std::string(BUBBLE_BINARY_DIR) + "/assets/share/map";
+  if (!std::filesystem::exists(maps + "/m3")) GTEST_SKIP() << "no shipped levels in the built asset tree";
+  std::vector<std::string> commands = {"play 3"};
+  for (int angle : {60, 75, 95, 110, 125, 85, 70, 100}) {
+    commands.push_back("shoot " + std::to_string(angle));
+    commands.push_back("settle");
+  }
+  commands.push_back("board");
+  commands.push_back("state");
+  auto text = [&] {
+    auto answers = run("--seed 11 --now 1700000000", commands);
+    std::string all;
+    for (json_t* a : answers) {
+      char* line = json_dumps(a, JSON_COMPACT | JSON_SORT_KEYS);
+      all += line;
+      all += "\n";
+      std::free(line);
+    }
+    release(answers);
+    return all;
+  };
+  std::string first = text();
+  EXPECT_EQ(first.find("error"), std::string::npos) << first;
+  EXPECT_EQ(first, text());
 }
 
 TEST_F(Driver, EveryShippedLevelBuildsItsGameScreen) {
