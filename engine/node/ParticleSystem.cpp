@@ -329,6 +329,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
   if (config_.positionType == ParticlePositionType::Free) toNode = getWorldToNodeTransform();
   if (config_.positionType == ParticlePositionType::Relative) toNode = getParentToNodeTransform();
   bool textured = textureRect_.size.width > 0 && textureRect_.size.height > 0;
+  if (config_.blendAdditive) renderer.setBlendAdditive(true);
   for (int i = 0; i < particleCount_; ++i) {
     const Particle& p = particles_[static_cast<size_t>(i)];
     Vec2 center = toNode.apply(p.startPos + p.pos);
@@ -346,6 +347,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& transform, 
       renderer.drawSolidRect(Rect(0, 0, p.size, p.size), placed, color);
     }
   }
+  if (config_.blendAdditive) renderer.setBlendAdditive(false);
 }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class Renderer {
                            const AffineTransform& transform, Size quadSize, Color4B color) {
     (void)textureFile, (void)textureRect, (void)rotated, (void)transform, (void)quadSize, (void)color;
   }
+  // Pictures drawn until it is switched off add their light to what lies beneath (glows, sparks).
+  virtual void setBlendAdditive(bool additive) { (void)additive; }
   virtual void drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
     (void)rect, (void)transform, (void)color;
   }

@@ -108,6 +108,30 @@ TEST_F(DrawingTest, TintOpacityAndSolidShapesBlendOverWhatIsBelow) {
   EXPECT_TRUE(near(at(250, 140), kBlack));  // above the apex and its border
 }
 
+TEST_F(DrawingTest, AdditivePicturesAddTheirLightAndLeaveTheTextureShared) {
+  writePicture("white.png", 8, 8, [](int, int) { return kWhite; });
+  for (bool copies : {true, false}) {
+    SCOPED_TRACE(copies ? "copied" : "as triangles");
+    platform->sdlRenderer().setUprightCopies(copies);
+    Scene* scene = sceneOn(Color4B{0, 128, 0, 255});
+    auto* glow = Sprite::createWithSpriteFrame(SpriteFrame::create("white.png", Rect(0, 0, 8, 8)));
+    glow->setPosition(60, 60);
+    glow->setScale(8);
+    glow->setColor(Color3B{200, 0, 0});
+    auto& renderer = platform->sdlRenderer();
+    renderer.beginFrame({320, 480});
+    scene->visit(renderer, AffineTransform(), 1.0f);  // the background
+    renderer.setBlendAdditive(true);
+    glow->visit(renderer, AffineTransform(), 1.0f);
+    renderer.setBlendAdditive(false);
+    renderer.endFrame();
+    EXPECT_TRUE(near(at(60, 60), Color4B{200, 128, 0, 255}));  // red added onto green
+    scene->addChild(glow);
+    draw(scene);
+    EXPECT_TRUE(near(at(60, 60), Color4B{200, 0, 0, 255}));  // the next ordinary draw covers again
+  }
+}
+
 TEST_F(DrawingTest, InvertedClippingCutsAHoleThatShowsTheSceneBelow) {
   // The tutorial's overlay: a dark layer everywhere but a rectangle (and here also a round hole).
   Scene* scene = sceneOn(kWhite);

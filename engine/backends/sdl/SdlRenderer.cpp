@@ -104,10 +104,26 @@ void SdlRenderer::useTexture(SDL_Texture* texture) {
   }
 }
 
+void SdlRenderer::setBlendAdditive(bool additive) {
+  if (additive == additive_) return;
+  flush();
+  additive_ = additive;
+}
+
+// Textures are shared by every node that shows them, so an additive draw sets the blend mode for
+// its own call only.
+void SdlRenderer::withBlend(SDL_Texture* texture, const std::function<void()>& draw) {
+  if (additive_ && texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+  draw();
+  if (additive_ && texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+}
+
 void SdlRenderer::flush() {
   if (!indices_.empty()) {
-    SDL_RenderGeometry(target_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
+    withBlend(batchTexture_, [this] {
+      SDL_RenderGeometry(target_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices_.data(), static_cast<int>(indices_.size()));
+    });
     ++stats_.batches;
   }
   vertices_.clear();
@@ -196,7 +212,9 @@ void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, cons
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
   }
-  SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  withBlend(texture, [&] {
+    SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  });
   if (tinted) {
     // Triangles take their tint from the vertices alone.
     SDL_SetTextureColorMod(texture, 255, 255, 255);

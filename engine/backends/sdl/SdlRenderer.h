@@ -26,6 +26,7 @@
 
 #include <list>
 #include <set>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,7 @@ class SdlRenderer : public Renderer {
 
   void beginFrame(Size designSize) override;
   void endFrame() override;
+  void setBlendAdditive(bool additive) override;
   void drawTexture(const std::string& textureFile, const Rect& textureRect, bool rotated,
                    const AffineTransform& transform, Size quadSize, Color4B color) override;
   void drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) override;
@@ -136,6 +138,7 @@ class SdlRenderer : public Renderer {
   bool isVisible(const SDL_FPoint* points, int count);
   void useTexture(SDL_Texture* texture);
   void flush();
+  void withBlend(SDL_Texture* texture, const std::function<void()>& draw);
   void applyClip();
 
   SDL_Texture* readBack(const SDL_Rect& region);
@@ -145,6 +148,7 @@ class SdlRenderer : public Renderer {
   SDL_Renderer* target_;
   SdlFonts& fonts_;
   SDL_Rect viewport_{0, 0, 320, 480};
+  bool additive_ = false;  // pictures add their light (particles)
   bool uprightCopies_ = false;
   float scale_ = 1, originX_ = 0, originY_ = 0;
 
