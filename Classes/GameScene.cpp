@@ -117,7 +117,11 @@ MenuHandler GameScene::onResolveMenuItemSelector(Ref*, const char*) { return {};
 void GameScene::onNodeLoaded(Node*, NodeLoader*) {
   std::string error;
   built_ = buildGame(&error);
-  if (!built_) buildError() = error;
+  if (!built_) {
+    buildError() = error;
+    // The level does not start, so its music must not go on over the screen that stays.
+    if (GameData::getInstance()->isMusicOn()) SimpleAudioEngine::getInstance().stopBackgroundMusic();
+  }
 }
 
 bool GameScene::buildGame(std::string* error) {

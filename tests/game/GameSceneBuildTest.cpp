@@ -120,6 +120,7 @@ TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
     EXPECT_TRUE(logged) << c.position;
   }
   EXPECT_EQ(engine::Director::getInstance().getRunningScene(), nullptr);
+  EXPECT_FALSE(env.platform().audio().isMusicPlaying());  // a level that does not start plays nothing
 }
 
 }  // namespace
