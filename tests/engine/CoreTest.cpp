@@ -1,6 +1,8 @@
 // The frame semantics that the game's timing rules hang on.
 #include <gtest/gtest.h>
 
+#include "tests/support/SceneFixture.h"
+
 #include <string>
 #include <vector>
 
@@ -12,20 +14,8 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-class CoreTest : public ::testing::Test {
+class CoreTest : public SceneFixture {
  protected:
-  void SetUp() override {
-    Director::getInstance().reset();
-    scene = Scene::create();
-    Director::getInstance().runWithScene(scene);
-  }
-  void TearDown() override { Director::getInstance().reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::getInstance().drawFrame(kFrame);
-  }
-  Scene* scene = nullptr;
   std::vector<std::string> log;  // outlives the nodes, which are destroyed in TearDown
 };
 

@@ -1,6 +1,8 @@
 // Touch order, claiming and swallowing, and the back key.
 #include <gtest/gtest.h>
 
+#include "tests/support/SceneFixture.h"
+
 #include <string>
 #include <vector>
 
@@ -13,14 +15,8 @@ using Phase = EventDispatcher::TouchPhase;
 
 namespace {
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public SceneFixture {
  protected:
-  void SetUp() override {
-    Director::getInstance().reset();
-    scene = Scene::create();
-    Director::getInstance().runWithScene(scene);
-  }
-  void TearDown() override { Director::getInstance().reset(); }
 
   EventListenerTouchOneByOne* listener(const std::string& name, bool claim, bool swallow) {
     auto* l = EventListenerTouchOneByOne::create();
@@ -35,7 +31,6 @@ class TouchTest : public ::testing::Test {
   }
   EventDispatcher& dispatcher() { return Director::getInstance().getEventDispatcher(); }
 
-  Scene* scene = nullptr;
   std::vector<std::string> log;
 };
 

@@ -1,6 +1,8 @@
 // Colour layers, draw and clipping nodes, and the scroll view.
 #include <gtest/gtest.h>
 
+#include "tests/support/SceneFixture.h"
+
 #include <string>
 #include <vector>
 
@@ -18,19 +20,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-class NodesTest : public ::testing::Test {
+class NodesTest : public SceneFixture {
  protected:
-  void SetUp() override {
-    Director::getInstance().reset();
-    scene = Scene::create();
-    Director::getInstance().runWithScene(scene);
-  }
-  void TearDown() override { Director::getInstance().reset(); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) Director::getInstance().drawFrame(kFrame);
-  }
   Lines drawn(Node* node) {
     RecordingRenderer renderer;
     node->visit(renderer, AffineTransform(), 1);
@@ -38,7 +29,6 @@ class NodesTest : public ::testing::Test {
   }
   EventDispatcher& dispatcher() { return Director::getInstance().getEventDispatcher(); }
 
-  Scene* scene = nullptr;
 };
 
 TEST_F(NodesTest, LayerColorTakesItsSizeAndOpacityFromTheColour) {
