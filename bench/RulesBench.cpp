@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Classes/BoardGrid.h"
-#include "Classes/BoardSnapping.h"
-#include "Classes/GuidePath.h"
+#include "Classes/board/BoardGrid.h"
+#include "Classes/board/BoardSnapping.h"
+#include "Classes/board/GuidePath.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/LocalizedString.h"
-#include "Classes/StageTable.h"
+#include "Classes/services/LocalizedString.h"
+#include "Classes/services/StageTable.h"
 #include "engine/base/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "Classes/GameData.h"
-#include "Classes/GameScene.h"
-#include "Classes/StageTable.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/services/StageTable.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "Classes/Analytics.h"
-#include "Classes/GameData.h"
-#include "Classes/GameScene.h"
-#include "Classes/HostBridge.h"
-#include "Classes/StageTable.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/bridge/HostBridge.h"
+#include "Classes/services/StageTable.h"
 #include "apps/bubble-sim/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"

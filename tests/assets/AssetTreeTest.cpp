@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BoardRules.h"
-#include "Classes/Bubble.h"
+#include "Classes/board/BoardRules.h"
+#include "Classes/game/Bubble.h"
 #include "engine/base/Plist.h"
 #include "engine/base/Ref.h"
 #include "engine/node/ParticleSystem.h"

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 std::set<std::string> literalAssetNames() {
   std::set<std::string> names;
   const std::regex literal(R"re("((?:bubbles|images|share|level|text|sounds)/[^"%]*\.(?:png|plist|wav|mp3|fnt))")re");
-  for (const auto& entry : fs::directory_iterator(std::string(BUBBLE_SOURCE_DIR) + "/Classes")) {
+  for (const auto& entry : fs::recursive_directory_iterator(std::string(BUBBLE_SOURCE_DIR) + "/Classes")) {
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path());
     std::stringstream text;
     text << in.rdbuf();

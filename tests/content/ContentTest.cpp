@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BoardRules.h"
-#include "Classes/LocalizedString.h"
-#include "Classes/StageTable.h"
+#include "Classes/board/BoardRules.h"
+#include "Classes/services/LocalizedString.h"
+#include "Classes/services/StageTable.h"
 #include "engine/base/Ref.h"
 #include "engine/tmx/TMXTiledMap.h"
 

@@ -1,8 +1,8 @@
 // Neighbour reactions, the per-shot board advance, the interstitial rule and free props.
 #include <gtest/gtest.h>
 
-#include "Classes/Analytics.h"
-#include "Classes/HostBridge.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

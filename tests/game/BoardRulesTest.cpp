@@ -1,7 +1,7 @@
 // Board geometry, neighbour order and the tile table.
 #include <gtest/gtest.h>
 
-#include "Classes/BoardRules.h"
+#include "Classes/board/BoardRules.h"
 
 namespace {
 

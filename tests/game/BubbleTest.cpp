@@ -1,7 +1,7 @@
 // The bubble entity: pictures, the countdown label and the open-box overlay follow colour and type.
 #include <gtest/gtest.h>
 
-#include "Classes/Bubble.h"
+#include "Classes/game/Bubble.h"
 #include "engine/ui/Label.h"
 #include "tests/support/GameFixture.h"
 

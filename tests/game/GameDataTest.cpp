@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "Classes/GameData.h"
+#include "Classes/services/GameData.h"
 #include "tests/support/GameEnvironment.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // removal and falling with their exact scores and timings, the board advance and the level end.
 #include <gtest/gtest.h>
 
-#include "Classes/Analytics.h"
-#include "Classes/HostBridge.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/bridge/HostBridge.h"
 #include "engine/input/EventDispatcher.h"
 #include "tests/support/GameFixture.h"
 

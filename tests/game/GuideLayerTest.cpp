@@ -1,7 +1,7 @@
 // The tutorial overlay: which levels get a card, the hole of the prop levels and its touches.
 #include <gtest/gtest.h>
 
-#include "Classes/GuideLayer.h"
+#include "Classes/game/GuideLayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/ClippingNode.h"
 #include "tests/support/GameFixture.h"

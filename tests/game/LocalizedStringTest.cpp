@@ -1,7 +1,7 @@
 // The line rules of the text files, and the lookup with its fallback to the key.
 #include <gtest/gtest.h>
 
-#include "Classes/LocalizedString.h"
+#include "Classes/services/LocalizedString.h"
 #include "engine/platform/Device.h"
 #include "tests/support/GameEnvironment.h"
 

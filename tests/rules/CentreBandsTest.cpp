@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "Classes/BoardSnapping.h"
-#include "Classes/CentreBands.h"
+#include "Classes/board/BoardSnapping.h"
+#include "Classes/board/CentreBands.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BoardFalling.h"
+#include "Classes/board/BoardFalling.h"
 #include "tests/rules/FixtureBoard.h"
 
 namespace {

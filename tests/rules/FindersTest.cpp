@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BoardFinders.h"
+#include "Classes/board/BoardFinders.h"
 #include "tests/rules/FixtureBoard.h"
 
 namespace {

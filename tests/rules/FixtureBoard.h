@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/BoardGrid.h"
+#include "Classes/board/BoardGrid.h"
 
 inline void PrintTo(const RowCol& c, std::ostream* out) { *out << "(" << c.row << "," << c.column << ")"; }
 

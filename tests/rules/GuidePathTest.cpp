@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/GuidePath.h"
+#include "Classes/board/GuidePath.h"
 #include "tests/rules/FixtureBoard.h"
 
 namespace {

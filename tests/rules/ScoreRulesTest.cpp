@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "Classes/ScoreRules.h"
+#include "Classes/board/ScoreRules.h"
 
 namespace {
 

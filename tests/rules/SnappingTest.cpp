@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/BoardSnapping.h"
+#include "Classes/board/BoardSnapping.h"
 #include "tests/rules/FixtureBoard.h"
 
 namespace {

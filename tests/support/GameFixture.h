@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes/GameData.h"
-#include "Classes/GameScene.h"
-#include "Classes/StageTable.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/services/StageTable.h"
 #include "crypto/AESStringCrypt.h"
 #include "crypto/AssetPassword.h"
 #include "engine/base/Director.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "Classes/BoardRules.h"
+#include "Classes/board/BoardRules.h"
 #include "tools/artgen/BubbleArt.h"
 #include "tools/artgen/Paint.h"
 

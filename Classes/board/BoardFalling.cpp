@@ -1,0 +1,36 @@
+#include "Classes/board/BoardFalling.h"
+
+#include "Classes/board/CellSet.h"
+
+std::vector<RowCol> checkFallBubble(const BoardGrid& grid, const std::vector<RowCol>& anchorCells,
+                                    const std::vector<RowCol>& boardBubblesOldestFirst) {
+  std::vector<RowCol> held;
+  CellSet isHeld;
+  for (int column = 0; column < columnsInRow(0); ++column) {
+    if (grid.occupied({0, column})) {
+      held.push_back({0, column});
+      isHeld.insert({0, column});
+    }
+  }
+  for (RowCol anchor : anchorCells) {
+    held.push_back(anchor);
+    isHeld.insert(anchor);
+  }
+  if (held.empty()) return {boardBubblesOldestFirst.rbegin(), boardBubblesOldestFirst.rend()};
+
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    RowCol at = held[i];
+    for (RowCol n : neighbourCells(at.row, at.column)) {
+      if (grid.occupied(n) && isHeld.insert(n)) held.push_back(n);
+    }
+  }
+
+  std::vector<RowCol> falling;
+  for (int row = 0; row < BOARD_ROWS; ++row) {
+    for (int column = 0; column < columnsInRow(row); ++column) {
+      RowCol c{row, column};
+      if (!isHeld.contains(c) && grid.occupied(c)) falling.push_back(c);
+    }
+  }
+  return falling;
+}

@@ -1,0 +1,266 @@
+// The game screen's construction, layout contract, build order and play state.
+#include "Classes/game/GameScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GuideLayer.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/tmx/TMXTiledMap.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSource = "Classes/GameScene";
+
+std::string& buildError() {
+  static std::string error;
+  return error;
+}
+
+// "1,,2" is the three entries 1, 0 and 2 (an empty piece reads as 0); a trailing comma adds
+// nothing; an empty text is an empty list.
+std::vector<std::string> splitReady(const std::string& ready) {
+  std::vector<std::string> pieces;
+  if (ready.empty()) return pieces;
+  size_t start = 0;
+  while (true) {
+    size_t comma = ready.find(',', start);
+    if (comma == std::string::npos) {
+      if (start < ready.size()) pieces.push_back(ready.substr(start));
+      break;
+    }
+    pieces.push_back(ready.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+}  // namespace
+
+Node* GameSceneLoader::createNode() { return makeAutoreleased<GameScene>(); }
+
+const std::string& GameScene::lastBuildError() { return buildError(); }
+
+Scene* GameScene::scene() {
+  buildError().clear();
+  RefPtr<NodeLoaderLibrary> library(NodeLoaderLibrary::newDefaultNodeLoaderLibrary());
+  RefPtr<NodeLoader> loader(makeAutoreleased<GameSceneLoader>());
+  library->registerNodeLoader("GameScene", loader.get());
+  RefPtr<LayoutReader> reader(makeAutoreleased<LayoutReader>(library.get()));
+  std::string error;
+  auto* screen = dynamic_cast<GameScene*>(reader->readNodeGraphFromFile("GameScene", nullptr, &error));
+  if (!screen || !screen->isBuilt()) {
+    if (buildError().empty()) buildError() = screen ? "the game screen was not built" : "layout GameScene: " + error;
+    logSystem("main", "game screen: %s", buildError().c_str());
+    return nullptr;
+  }
+  Scene* scene = Scene::create();
+  scene->addChild(screen);
+  return scene;
+}
+
+GameScene::GameScene() { seedRandom48FromClock(); }
+
+GameScene::~GameScene() { delete levelState; }
+
+bool GameScene::init() {
+  if (!Layer::init()) return false;
+  touchListener = EventListenerTouchOneByOne::create();
+  touchListener->setSwallowTouches(true);
+  touchListener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+  touchListener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+  touchListener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+  touchListener->setEnabled(false);
+  Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touchListener, 1, this);
+  auto* keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](KeyCode key, Event*) {
+    if (key == KeyCode::Back) onBackKey();
+  };
+  Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+  return true;
+}
+
+bool GameScene::onAssignMember(Ref*, const char* memberName, Node* node) {
+  LAYOUT_BIND_MEMBER("lbLeftBubble", Label, lbLeftBubble, kSource);
+  LAYOUT_BIND_MEMBER("lbLevel", Label, lbLevel, kSource);
+  LAYOUT_BIND_MEMBER("lbScore", Label, lbScore, kSource);
+  LAYOUT_BIND_MEMBER("layerStars", Layer, layerStars, kSource);
+  LAYOUT_BIND_MEMBER("lbCoins", Label, lbCoins, kSource);
+  LAYOUT_BIND_MEMBER("bottomLayer", Layer, bottomLayer, kSource);
+  LAYOUT_BIND_MEMBER("shooterSprite", Sprite, shooterSprite, kSource);
+  LAYOUT_BIND_MEMBER("layerBottom", Layer, layerBottom, kSource);
+  return false;
+}
+
+ControlHandler GameScene::onResolveControlSelector(Ref*, const char* selectorName) {
+  if (std::string(selectorName) == "onButtonClicked") {
+    return [this](Ref* sender, ControlEvent event) { onButtonClicked(sender, event); };
+  }
+  return {};
+}
+
+MenuHandler GameScene::onResolveMenuItemSelector(Ref*, const char*) { return {}; }
+
+void GameScene::onNodeLoaded(Node*, NodeLoader*) {
+  std::string error;
+  built_ = buildGame(&error);
+  if (!built_) {
+    buildError() = error;
+    // The level does not start, so its music must not go on over the screen that stays.
+    if (GameData::getInstance()->isMusicOn()) SimpleAudioEngine::getInstance().stopBackgroundMusic();
+  }
+}
+
+bool GameScene::buildGame(std::string* error) {
+  if (!lbLeftBubble || !lbLevel || !lbScore || !layerStars || !lbCoins || !bottomLayer || !shooterSprite ||
+      !layerBottom) {
+    *error = "layout GameScene lacks a member of the game screen";
+    return false;
+  }
+  GameData* data = GameData::getInstance();
+  if (data->isMusicOn()) SimpleAudioEngine::getInstance().playBackgroundMusic("sounds/bg2.mp3", true);
+  SpriteFrameCache::getInstance().addSpriteFramesWithFile("bubbles.plist");
+  if (!initGame(error)) return false;
+  initScoreLabels();
+  initGameUI();
+  updateCoins();
+  if (GuideLayer::hasGuide(stage->stageid)) addChild(GuideLayer::create(stage->stageid), 100);
+  return true;
+}
+
+int GameScene::shotColorEntry(int entryIndex) const {
+  int count = static_cast<int>(shotColors.size());
+  return std::atoi(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
+}
+
+BUBBLE_COLOR GameScene::shooterColorForEntry(int entryIndex) {
+  int value = shotColorEntry(entryIndex);
+  if (value == RANDOM_BASIC_ENTRY) return static_cast<BUBBLE_COLOR>(random48() % kBasicColorCount);
+  return static_cast<BUBBLE_COLOR>(value);
+}
+
+bool GameScene::initGame(std::string* error) {
+  GameData* data = GameData::getInstance();
+  int position = data->getCurrentMode() == 1 ? data->getUpCurrentLevelTmp() : data->getCurrentLevel();
+  stage = data->getStage(position);
+  if (!stage) {
+    *error = "the stage table holds no stage " + std::to_string(position);
+    return false;
+  }
+  leftBubbleCount = stage->move;
+  shotColors = splitReady(stage->ready);
+  shotColorIndex = 0;
+  if (shotColors.empty()) {
+    *error = "stage " + std::to_string(stage->stageid) + " has no shooter colours";
+    return false;
+  }
+  shooterOrigin = {160, 74.75f};
+  if (!initBoard()) {
+    *error = boardError_;
+    return false;
+  }
+  initReadyBubble(shooterColorForEntry(0), TYPE_NORMAL);
+  initWaitBubble(shooterColorForEntry(1), TYPE_NORMAL);
+  updateCurRowCount();
+  updateCamera(false);
+  guideNode = Node::create();
+  guideNode->setPosition(shooterOrigin);
+  addChild(guideNode);
+  setEnable();
+  return true;
+}
+
+Label* GameScene::replaceWithCharMap(Node* placeholder, const char* sheet, int width, int height,
+                                     const std::string& text) {
+  Label* label = Label::createWithCharMap(sheet, width, height, '0');
+  label->setString(text);
+  label->setPosition(placeholder->getPosition());
+  label->setAnchorPoint(placeholder->getAnchorPoint());
+  placeholder->setVisible(false);
+  if (Node* parent = placeholder->getParent()) parent->addChild(label);
+  return label;
+}
+
+void GameScene::initGameUI() {
+  leftBubbleLabel = replaceWithCharMap(lbLeftBubble.get(), "share/fnt_left_bubble.png", 13, 15,
+                                       std::to_string(leftBubbleCount));
+  levelLabel = replaceWithCharMap(lbLevel.get(), "share/fnt_level.png", 15, 18, std::to_string(stage->stageid));
+  scoreLabel = replaceWithCharMap(lbScore.get(), "share/fnt_score.png", 12, 14, "0");
+  coinsLabel = replaceWithCharMap(lbCoins.get(), "share/fnt_coins.png", 8, 10, "");
+  const int prices[] = {15, 10, 10};
+  for (int i = 0; i < 3; ++i) {
+    Node* placeholder = layerBottom->getChildByTag(10 + i);
+    if (!placeholder) continue;
+    Label* price = replaceWithCharMap(placeholder, "share/fnt_prop_coins.png", 16, 20, std::to_string(prices[i]));
+    price->setTag(20 + i);
+  }
+  adjustPropPricesForStage();
+}
+
+void GameScene::updateCoins() {
+  if (coinsLabel) coinsLabel->setString(std::to_string(GameData::getInstance()->getCoinsCount()));
+}
+
+LevelState* GameScene::getLevelState() {
+  if (!levelState) levelState = new LevelState();
+  levelState->score = score;
+  levelState->targetScore = stage ? stage->onestar : 0;
+  levelState->starsCollected = starsTotal - starsLeft;
+  levelState->starsTotal = starsTotal;
+  levelState->coinContinues = coinContinues;
+  levelState->videoContinues = videoContinues;
+  return levelState;
+}
+
+void GameScene::addBubbleCount(int n) {
+  long long count = static_cast<long long>(leftBubbleCount) + n;
+  leftBubbleCount = count < 0 ? 0 : count > 1000000 ? 1000000 : static_cast<int>(count);
+  if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));
+  if (!judgeFinish()) setEnable();
+}
+
+bool GameScene::isAcceptingInput() const {
+  return controlsEnabled && !isScheduled("flight") && boardLayer && boardLayer->getNumberOfRunningActions() == 0;
+}
+
+void GameScene::setEnable() {
+  if (controlsEnabled) return;
+  controlsEnabled = true;
+  touchListener->setEnabled(true);
+  if (auto* swap = dynamic_cast<ControlButton*>(layerBottom ? layerBottom->getChildByTag(1) : nullptr)) {
+    swap->setEnabled(true);
+  }
+}
+
+void GameScene::setDisableEnable() {
+  if (!controlsEnabled) return;
+  controlsEnabled = false;
+  touchListener->setEnabled(false);
+  if (auto* swap = dynamic_cast<ControlButton*>(layerBottom ? layerBottom->getChildByTag(1) : nullptr)) {
+    swap->setEnabled(false);
+  }
+}
+
+void GameScene::onFirstShot() {
+  GameData* data = GameData::getInstance();
+  if (data->getCurrentMode() == 1 || stage->stageid == data->getMaxLevel()) data->addLifeCount(-1);
+  levelStarted = true;
+  char mission[32];
+  std::snprintf(mission, sizeof mission, "level%d", stage->stageid);
+  gameAnalytics().beginMission(mission);
+  std::snprintf(mission, sizeof mission, "mission%d", stage->stageid);
+  gameAnalytics().beginMission(mission);
+}

@@ -1,0 +1,245 @@
+// The game screen: the board, the shooter and its guide, the flight, the rules of a landing, the
+// removal and falling, scoring, the level's end and the props. One class with one file per
+// concern (GameScene*.cpp). Built from the layout file "GameScene"; it is its own member binder,
+// handler resolver and load listener. The rules that are pure functions of the board live in
+// Board*.h; this class calls them and animates the result.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Classes/board/BoardGrid.h"
+#include "Classes/board/BoardRules.h"
+#include "Classes/game/Bubble.h"
+#include "Classes/services/StageInfo.h"
+#include "engine/base/Inspect.h"
+#include "engine/layout/LayoutBinding.h"
+#include "engine/layout/NodeLoader.h"
+#include "engine/node/Node.h"
+
+namespace engine {
+class EventListenerTouchOneByOne;
+class Label;
+class Sprite;
+class TMXLayer;
+class TMXTiledMap;
+class Touch;
+}  // namespace engine
+
+class GameScene : public engine::Layer,
+                  public engine::MemberVariableAssigner,
+                  public engine::SelectorResolver,
+                  public engine::NodeLoaderListener,
+                  public BoardGrid,
+                  public engine::Inspectable {
+ public:
+  // A scene holding a new game screen for the stage that "mode" and "level"/"utl" select; null
+  // when the screen cannot be built (missing stage, broken map, empty colour list), with the
+  // reason in the system log and in lastBuildError().
+  static engine::Scene* scene();
+  static const std::string& lastBuildError();
+
+  GameScene();
+  ~GameScene() override;
+  bool init() override;
+
+  // Layout binding.
+  bool onAssignMember(engine::Ref* target, const char* memberName, engine::Node* node) override;
+  engine::ControlHandler onResolveControlSelector(engine::Ref* target, const char* selectorName) override;
+  engine::MenuHandler onResolveMenuItemSelector(engine::Ref* target, const char* selectorName) override;
+  void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
+  bool isBuilt() const { return built_; }
+  // The player can aim and fire now: controls on, no shot flying, the camera at rest.
+  bool isAcceptingInput() const;
+
+  // Board (GameSceneBoard.cpp).
+  Bubble* createBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
+  Bubble* createRandomBasicBubble();
+  int getWaitBubbleRandomColorIndex();
+  bool initBoard();
+  CellInfo cell(int row, int column) const override;
+  Bubble* bubbleAt(int row, int column) const;
+
+  // Play state (GameScene.cpp).
+  LevelState* getLevelState();
+  void addBubbleCount(int n);
+  void setEnable();
+  void setDisableEnable();
+  bool judgeFinish();
+  void updateCoins();
+
+  // Shooter and camera (GameSceneShooter.cpp).
+  bool initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
+  bool initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
+  void swapReadyWaitBubble();
+  void changeWaitToReady();
+  void renewWaitBubble();
+  engine::Sprite* createSmallBall(int color);
+  void refreshNavSmallBalls(engine::Vec2 direction);
+  bool onTouchBegan(engine::Touch* touch);
+  void onTouchMoved(engine::Touch* touch);
+  void onTouchEnded(engine::Touch* touch);
+  void updateCurRowCount();
+  void updateCamera(bool animated = true);
+
+  // Flight (GameSceneFlight.cpp).
+  static constexpr float kFlightInterval = 0.0125f;
+  static constexpr float kShotStep = 11;
+  static constexpr float kCollisionRadius = 13;
+  void onUpdate(float dt);
+  bool isCollisionWithBorder() const;
+  // The bubble the shot touches (newest first), a top-wall marker, or null.
+  Bubble* isCollision();
+  RowCol getAdjustBubbleRowCol(engine::Vec2 position, engine::Vec2 direction) const;
+  // False (nothing placed) when no free cell lies behind the shot.
+  bool adjustBubblePosition();
+  void addBoardBubble(Bubble* from, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown, int row, int column);
+
+  // Landing rules (GameSceneMatch.cpp).
+  void runLandingRules(Bubble* shot);
+  void popDie(Bubble* bubble);
+  void checkRemovePoisonOrEnergyBubble(Bubble* bubble);
+
+  // Removal and falling (GameSceneRemoval.cpp).
+  void removeBubbleList(const std::vector<RowCol>& cells);
+  void removeBubbleOne(Bubble* bubble);
+  void removeBubbleAction(Bubble* bubble);
+  void callbackRemoveBubble(engine::Node* node);
+  std::vector<RowCol> checkFallBubble() const;
+  void fallBubble(const std::vector<RowCol>& cells);
+  void downBubbleAction(Bubble* bubble);
+  void removeAllBubblesEnded();
+  void dropBubbleEnded();
+  void onBubbleMatchProcessFinish();
+  void onLeft10BubbleHide(engine::Node* node);
+
+  // Level end (GameSceneEnd.cpp).
+  std::vector<RowCol> findAllLeftBubbles() const;
+  void win();
+  void fail();
+  void addGameContinueBubbles(int n);
+  void onBack();
+  bool isShouldShowInterstitialAdWhenLevelFinish();
+  void showScreenAd();
+  // The process-wide count of finished games behind the interstitial rule; tests start afresh.
+  static void resetInterstitialCounter();
+  // The dialog the screen has opened last and its arguments (the dialogs plug in here).
+  std::string pendingDialog;
+  std::vector<int> pendingDialogArguments;
+  size_t dialogsOpened = 0;
+
+  // Scoring (GameSceneScore.cpp).
+  void initScoreLabels();
+  engine::Label* createScoreLabel();
+  engine::Label* popScoreLabel();
+  void pushScoreLabel(engine::Label* label);
+  void showScore(int points, engine::Vec2 position);
+  void showPopBonusScore(int points);
+  void showDropBonusScore(int points);
+  void showFinishBonusScore(int points);
+  void addScore(int points);
+  void showHappyStar(engine::Vec2 position);
+
+  // Props (GameSceneProps.cpp).
+  void onButtonClicked(engine::Ref* sender, engine::ControlEvent event);
+  int bombPrice() const;
+  int colorPrice() const;
+
+  void inspect(json_t* state) const override;
+  // The board's bubbles in boardBubbles order (row, column, color, type, countdown, x, y).
+  json_t* describeBoard() const;
+
+  // --- board state ---
+  std::array<std::array<Bubble*, BOARD_COLUMNS>, BOARD_ROWS> board{};
+  std::vector<Bubble*> boardBubbles;
+  std::vector<RowCol> anchorCells;
+  engine::Layer* boardLayer = nullptr;  // a child of bottomLayer
+  float boardHeight = 0;
+  int curRowCount = 0;
+
+  // --- play state ---
+  std::vector<std::string> shotColors;
+  int shotColorIndex = 0;
+  int score = 0;
+  int leftBubbleCount = 0;
+  bool navActive = false;
+  bool controlsEnabled = false;
+  bool levelStarted = false;
+  int starsLeft = 0;
+  int poppedCount = 0;
+  int droppedCount = 0;
+  int starsTotal = 0;
+  LevelState* levelState = nullptr;
+  StageInfo* stage = nullptr;
+  int shotCount = 0;
+  int propCode = 0;
+  bool finished = false;
+  int coinContinues = 0;
+  int videoContinues = 0;
+  int bombBuys = 0;
+  int colorBuys = 0;
+
+  // --- shooter ---
+  Bubble* readyBubble = nullptr;
+  Bubble* waitBubble = nullptr;
+  engine::Vec2 shooterOrigin{160, 74.75f};
+  float shotAngle = 90;
+  engine::Node* guideNode = nullptr;
+  engine::Vec2 shotVelocity;
+
+ private:
+  bool buildGame(std::string* error);
+  bool initGame(std::string* error);
+  void initGameUI();
+  void onBackKey();
+  void onFirstShot();
+  void adjustPropPricesForStage();
+  void setPriceLabel(int tag, int price);
+  void aimAt(engine::Vec2 point);
+  void playEffect(const char* file);
+  void placeOnBoard(Bubble* bubble, int row, int column);
+  void finishShot();
+  std::vector<RowCol> boardCells() const;  // the cells of boardBubbles, oldest first
+  void counterEffect(engine::Color4F startColor, bool autoRemove);
+  void takeOffBoard(Bubble* bubble);
+  void advanceBubble(Bubble* bubble);
+  void showTenLeftWarning();
+  void showBonus(int points, float y);
+  int litStarCount() const;
+  void openDialog(const std::string& name, std::vector<int> arguments);
+  void leaveToMap();
+  void buyShooterProp(BUBBLE_COLOR color);
+  // The number of shooter entry i, taken cyclically.
+  int shotColorEntry(int entryIndex) const;
+  // The colour of shooter entry i; 9 draws a random basic colour.
+  BUBBLE_COLOR shooterColorForEntry(int entryIndex);
+  Bubble* createShooterBubble(int entryIndex);
+  engine::Label* replaceWithCharMap(engine::Node* placeholder, const char* sheet, int width, int height,
+                                    const std::string& text);
+
+  // Layout members.
+  engine::RefPtr<engine::Label> lbLeftBubble, lbLevel, lbScore, lbCoins;
+  engine::RefPtr<engine::Layer> layerStars, bottomLayer, layerBottom;
+  engine::RefPtr<engine::Sprite> shooterSprite;
+
+  // The char-map counters that replace the place holders.
+  engine::Label* leftBubbleLabel = nullptr;
+  engine::Label* levelLabel = nullptr;
+  engine::Label* scoreLabel = nullptr;
+  engine::Label* coinsLabel = nullptr;
+
+  engine::RefPtr<engine::TMXTiledMap> tileMap;
+  engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap
+  std::vector<engine::Label*> scoreLabelPool;  // children of boardLayer
+  engine::Label* bonusLabel = nullptr;
+
+  engine::RefPtr<Bubble> topWallMarker;
+  engine::EventListenerTouchOneByOne* touchListener = nullptr;
+  std::string boardError_;  // why initBoard failed
+  bool built_ = false;
+};
+
+class GameSceneLoader : public engine::LayerLoader {
+ public:
+  engine::Node* createNode() override;
+};

@@ -1,0 +1,177 @@
+// The level's end: the judgement after every shot, the win celebration and its bookkeeping, the
+// fail with the Up-mode fall-back, continues, leaving the level, and interstitial ads.
+#include <algorithm>
+#include <cstdio>
+
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/bridge/HostBridge.h"
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+namespace {
+
+// Finished games since the last interstitial, for the process.
+int finishedGamesSinceAd = 0;
+
+std::string numbered(const char* format, int number) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, number);
+  return text;
+}
+
+}  // namespace
+
+std::vector<RowCol> GameScene::findAllLeftBubbles() const { return boardCells(); }
+
+void GameScene::openDialog(const std::string& name, std::vector<int> arguments) {
+  pendingDialog = name;
+  pendingDialogArguments = std::move(arguments);
+  ++dialogsOpened;
+}
+
+bool GameScene::judgeFinish() {
+  if (finished) return true;
+  if (starsLeft <= 0) {
+    if (readyBubble) readyBubble->setVisible(false);
+    if (waitBubble) waitBubble->setVisible(false);
+    Size window = Director::getInstance().getWinSize();
+    for (int i = 0; i < leftBubbleCount; ++i) {
+      Bubble* bubble = createRandomBasicBubble();
+      if (!bubble) continue;
+      bubble->setPosition(49, 80);
+      addChild(bubble);
+      double u = random48() * 4.656612873077393e-10, v = random48() * 4.656612873077393e-10;
+      Vec2 target(static_cast<float>(u * window.width), static_cast<float>(v * (window.height - 132) + 100));
+      bubble->runAction(Sequence::create(DelayTime::create(i * 0.1f), MoveTo::create(0.5f, target),
+                                         CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+    }
+    if (leftBubbleLabel) leftBubbleLabel->setString("0");
+    fallBubble(findAllLeftBubbles());
+    int k = leftBubbleCount;
+    if (k > 0) showFinishBonusScore(15 * k * k);
+    float delay = std::max(1.0f, k * 0.1f + 0.5f);
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] { win(); })));
+  } else if (leftBubbleCount > 0) {
+    return false;
+  } else {
+    getLevelState();
+    openDialog("GameBackLayer", {2});
+    eventAnalytics().logEvent("game_finish_fail", {{"level", std::to_string(stage->stageid)}});
+    gameAnalytics().failMission(numbered("mission%d", stage->stageid), "fail");
+  }
+  eventAnalytics().logEvent(numbered("game_finish_score_%d", stage->stageid),
+                            {{"__ct__", std::to_string(score)},
+                             {"success", starsLeft <= 0 ? "true" : "false"},
+                             {"step", std::to_string(shotCount)},
+                             {"prop", std::to_string(propCode)},
+                             {"star", std::to_string(starsForScore(score, *stage))}});
+  finished = true;
+  return true;
+}
+
+void GameScene::win() {
+  GameData* data = GameData::getInstance();
+  bool upMode = data->getCurrentMode() == 1;
+  if (upMode || stage->stageid == data->getMaxLevel()) data->addLifeCount(1);
+  data->updateLifeCount();
+  if (upMode) {
+    data->setUpLevel(data->getUpLevel() + 1);
+  } else {
+    if (data->getMaxLevel() < stage->stageid + 1) {
+      data->setMaxLevel(stage->stageid + 1);
+      gameAnalytics().setAccount(gameAnalytics().getDeviceId());
+      gameAnalytics().setLevel(stage->stageid + 1);
+      if (!isShouldShowInterstitialAdWhenLevelFinish() && data->getMaxLevel() > 4) sendMessageToHost("startRateInApp");
+    }
+    if (score > data->getLevelMaxScore(stage->stageid)) data->setLevelMaxScore(stage->stageid, score);
+  }
+  int coins = (static_cast<int>(static_cast<uint32_t>(random32()) & 3u)) + 1;
+  data->addCoinsCount(coins);
+  updateCoins();
+  gameAnalytics().rewardCurrency(coins, "过关奖励");
+  openDialog(upMode ? "GameWinUpLayer" : "GameWinLayer", {coins});
+  gameAnalytics().completeMission(numbered("level%d", stage->stageid));
+  gameAnalytics().completeMission(numbered("mission%d", stage->stageid));
+  showScreenAd();
+}
+
+void GameScene::fail() {
+  GameData* data = GameData::getInstance();
+  if (data->isMusicOn()) {
+    SimpleAudioEngine::getInstance().stopBackgroundMusic();
+    SimpleAudioEngine::getInstance().playBackgroundMusic("sounds/fail.wav", false);
+  }
+  if (data->getCurrentMode() == 1) {
+    int level = data->getUpLevel();
+    if (level == 1) {
+      data->setUpStatus(0);
+    } else {
+      int back = level > 800 ? 4 : level > 400 ? 3 : level > 200 ? 2 : 1;
+      data->setUpLevel(level - back);
+      data->setUpDiff(-back);
+      data->setUpStatus(2);
+    }
+    openDialog("GameFailUpLayer", {});
+  } else {
+    openDialog("GameFailLayer", {});
+  }
+  gameAnalytics().failMission(numbered("level%d", stage->stageid), "fail");
+  showScreenAd();
+}
+
+void GameScene::addGameContinueBubbles(int n) {
+  finished = false;
+  leftBubbleCount += n;
+  if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));
+  if (n == 10) {
+    ++coinContinues;
+  } else if (n == 3) {
+    ++videoContinues;
+  }
+  initReadyBubble(shooterColorForEntry(shotColorIndex), TYPE_NORMAL);
+  initWaitBubble(shooterColorForEntry(shotColorIndex + 1), TYPE_NORMAL);
+  updateCamera(false);
+  updateCoins();
+  setEnable();
+}
+
+void GameScene::onBack() {
+  if (levelStarted) {
+    getLevelState();
+    openDialog("GameBackLayer", {1});
+    gameAnalytics().failMission(numbered("level%d", stage->stageid), "quit");
+    gameAnalytics().failMission(numbered("mission%d", stage->stageid), "quit");
+    return;
+  }
+  leaveToMap();
+}
+
+void GameScene::leaveToMap() {
+  // The map screens arrive with their own screens; until then the way out is recorded.
+  openDialog(GameData::getInstance()->getCurrentMode() == 1 ? "UpLevelLayer" : "LevelLayer", {});
+}
+
+bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {
+  GameData* data = GameData::getInstance();
+  if (data->isAdRemoved()) return false;
+  std::string frequency = onlineConfig().getConfigParam("ad_cp_freq");
+  if (frequency.empty() || data->getMaxLevel() < 4) return false;
+  return finishedGamesSinceAd >= std::atoi(frequency.c_str()) || GameData::now() - data->getLastShowAdTime() > 180;
+}
+
+void GameScene::showScreenAd() {
+  ++finishedGamesSinceAd;
+  if (!isShouldShowInterstitialAdWhenLevelFinish()) return;
+  sendMessageToHost("showScreenAd");
+  GameData::getInstance()->setLastShowAdTime(GameData::now());
+  finishedGamesSinceAd = 0;
+}
+
+void GameScene::resetInterstitialCounter() { finishedGamesSinceAd = 0; }

@@ -1,0 +1,109 @@
+// What the headless driver reports of a game screen: the play state by its field names, the
+// shooter, the counters' texts, the lit stars, the guide's dots and the board.
+#include "Classes/game/GameScene.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+namespace {
+
+json_t* bubbleJson(const Bubble* b) {
+  if (!b) return json_null();
+  json_t* o = json_object();
+  json_object_set_new(o, "color", json_integer(b->getBubbleColor()));
+  json_object_set_new(o, "type", json_integer(b->getBubbleType()));
+  json_object_set_new(o, "x", json_real(b->getPositionX()));
+  json_object_set_new(o, "y", json_real(b->getPositionY()));
+  return o;
+}
+
+json_t* text(const Label* label) { return label ? json_string(label->getString().c_str()) : json_null(); }
+
+}  // namespace
+
+void GameScene::inspect(json_t* state) const {
+  auto integer = [state](const char* key, long long v) { json_object_set_new(state, key, json_integer(v)); };
+  auto flag = [state](const char* key, bool v) { json_object_set_new(state, key, json_boolean(v)); };
+  json_t* colors = json_array();
+  for (const auto& c : shotColors) json_array_append_new(colors, json_string(c.c_str()));
+  json_object_set_new(state, "shotColors", colors);
+  integer("shotColorIndex", shotColorIndex);
+  integer("score", score);
+  integer("leftBubbleCount", leftBubbleCount);
+  flag("navActive", navActive);
+  flag("controlsEnabled", controlsEnabled);
+  flag("levelStarted", levelStarted);
+  integer("starsLeft", starsLeft);
+  integer("poppedCount", poppedCount);
+  integer("droppedCount", droppedCount);
+  integer("starsTotal", starsTotal);
+  integer("stageid", stage ? stage->stageid : 0);
+  integer("shotCount", shotCount);
+  integer("propCode", propCode);
+  flag("finished", finished);
+  integer("coinContinues", coinContinues);
+  integer("videoContinues", videoContinues);
+  integer("bombBuys", bombBuys);
+  integer("colorBuys", colorBuys);
+  integer("curRowCount", curRowCount);
+  json_object_set_new(state, "boardHeight", json_real(boardHeight));
+  json_object_set_new(state, "boardLayerY", json_real(boardLayer ? boardLayer->getPositionY() : 0));
+  json_object_set_new(state, "shotAngle", json_real(shotAngle));
+  flag("flying", isScheduled("flight"));
+  json_object_set_new(state, "readyBubble", bubbleJson(readyBubble));
+  json_object_set_new(state, "waitBubble", bubbleJson(waitBubble));
+
+  json_t* labels = json_object();
+  json_object_set_new(labels, "leftBubble", text(leftBubbleLabel));
+  json_object_set_new(labels, "level", text(levelLabel));
+  json_object_set_new(labels, "score", text(scoreLabel));
+  json_object_set_new(labels, "coins", text(coinsLabel));
+  for (int tag = 20; tag <= 22; ++tag) {
+    auto* price = layerBottom ? dynamic_cast<const Label*>(layerBottom->getChildByTag(tag)) : nullptr;
+    json_object_set_new(labels, tag == 20 ? "priceNav" : tag == 21 ? "priceBomb" : "priceColor", text(price));
+  }
+  json_object_set_new(state, "labels", labels);
+
+  json_t* stars = json_array();
+  SpriteFrame* lit = SpriteFrameCache::getInstance().getSpriteFrameByName("images/xxx2.png");
+  for (int tag = 0; tag < 3; ++tag) {
+    auto* icon = layerStars ? dynamic_cast<const Sprite*>(layerStars->getChildByTag(tag)) : nullptr;
+    json_array_append_new(stars, json_boolean(icon && lit && icon->isFrameDisplayed(lit)));
+  }
+  json_object_set_new(state, "stars", stars);
+
+  json_t* guide = json_array();
+  if (guideNode && boardLayer) {
+    for (const Node* dot : guideNode->getChildren()) {
+      Vec2 p = boardLayer->convertToNodeSpace(guideNode->convertToWorldSpace(dot->getPosition()));
+      json_t* point = json_array();
+      json_array_append_new(point, json_real(p.x));
+      json_array_append_new(point, json_real(p.y));
+      json_array_append_new(guide, point);
+    }
+  }
+  json_object_set_new(state, "guide", guide);
+
+  json_object_set_new(state, "pendingDialog", pendingDialog.empty() ? json_null() : json_string(pendingDialog.c_str()));
+  json_t* args = json_array();
+  for (int a : pendingDialogArguments) json_array_append_new(args, json_integer(a));
+  json_object_set_new(state, "pendingDialogArguments", args);
+}
+
+json_t* GameScene::describeBoard() const {
+  json_t* list = json_array();
+  for (const Bubble* b : boardBubbles) {
+    json_t* o = json_object();
+    json_object_set_new(o, "row", json_integer(b->getRowIndex()));
+    json_object_set_new(o, "column", json_integer(b->getColumnIndex()));
+    json_object_set_new(o, "color", json_integer(b->getBubbleColor()));
+    json_object_set_new(o, "type", json_integer(b->getBubbleType()));
+    json_object_set_new(o, "countdown", json_integer(b->getCountDown()));
+    json_object_set_new(o, "x", json_real(b->getPositionX()));
+    json_object_set_new(o, "y", json_real(b->getPositionY()));
+    json_array_append_new(list, o);
+  }
+  return list;
+}

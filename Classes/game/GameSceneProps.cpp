@@ -1,0 +1,97 @@
+// The bar under the board: settings, swap and the three props bought with coins.
+#include <algorithm>
+
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/game/GameScene.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kNavPrice = 15;
+}
+
+int GameScene::bombPrice() const { return std::max(0, 5 * bombBuys + 10); }
+int GameScene::colorPrice() const { return std::max(0, 5 * colorBuys + 10); }
+
+void GameScene::setPriceLabel(int tag, int price) {
+  if (auto* label = dynamic_cast<Label*>(layerBottom->getChildByTag(tag))) label->setString(std::to_string(price));
+}
+
+void GameScene::adjustPropPricesForStage() {
+  GameData* data = GameData::getInstance();
+  if (stage->stageid == 4) {
+    navActive = true;
+    setPriceLabel(20, 0);
+  } else if (stage->stageid == 6) {
+    bombBuys = -10;
+    setPriceLabel(21, 0);
+  } else if (stage->stageid == 8) {
+    colorBuys = -10;
+    setPriceLabel(22, 0);
+  }
+  if (data->hasPermNavTool() || data->isUnlimitedNavState()) {
+    navActive = true;
+    setPriceLabel(20, 0);
+  }
+}
+
+void GameScene::buyShooterProp(BUBBLE_COLOR color) {
+  if (!readyBubble || readyBubble->getBubbleColor() == color) return;
+  bool bomb = color == COLOR_BOMB;
+  int price = bomb ? bombPrice() : colorPrice();
+  GameData* data = GameData::getInstance();
+  if (data->getCoinsCount() < price) {
+    openDialog("NoCoinsLayout", {});
+    return;
+  }
+  readyBubble->setBubbleColor(color);
+  data->addCoinsCount(-price);
+  propCode += bomb ? 100 : 10000;
+  gameAnalytics().purchaseItem(bomb ? "bomb" : "colorful", 1, price);
+  if (bomb) {
+    ++bombBuys;
+    setPriceLabel(21, bombPrice());
+  } else {
+    ++colorBuys;
+    setPriceLabel(22, colorPrice());
+  }
+}
+
+void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
+  playEffect("sounds/button_click.wav");
+  auto* button = dynamic_cast<Node*>(sender);
+  GameData* data = GameData::getInstance();
+  switch (button ? button->getTag() : -1) {
+    case 0:
+      openDialog("PauseLayer", {});
+      break;
+    case 1:
+      swapReadyWaitBubble();
+      break;
+    case 2:
+      if (navActive) break;
+      if (data->getCoinsCount() < kNavPrice) {
+        openDialog("NoCoinsLayout", {});
+        break;
+      }
+      navActive = true;
+      data->addCoinsCount(-kNavPrice);
+      propCode += 1;
+      gameAnalytics().purchaseItem("nav", 1, kNavPrice);
+      gameAnalytics().useItem("nav", 1);
+      break;
+    case 3:
+      buyShooterProp(COLOR_BOMB);
+      break;
+    case 4:
+      buyShooterProp(COLOR_COLORFUL);
+      break;
+    default:
+      break;
+  }
+  updateCoins();
+}
+
+void GameScene::onBackKey() { openDialog("PauseLayer", {}); }

@@ -1,0 +1,199 @@
+// Taking bubbles off the board: the staggered fades, the neighbours' reactions, the fall of what
+// hangs free, and the three-stage wrap-up that advances the board by one shot.
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/board/BoardFalling.h"
+#include "Classes/board/ScoreRules.h"
+#include "Classes/game/GameScene.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/node/ParticleSystem.h"
+#include "engine/sprite/Sprite.h"
+
+using namespace engine;
+
+void GameScene::takeOffBoard(Bubble* bubble) {
+  int r = bubble->getRowIndex(), c = bubble->getColumnIndex();
+  if (bubbleAt(r, c) == bubble) board[static_cast<size_t>(r)][static_cast<size_t>(c)] = nullptr;
+  auto it = std::find(boardBubbles.begin(), boardBubbles.end(), bubble);
+  if (it != boardBubbles.end()) boardBubbles.erase(it);
+}
+
+void GameScene::removeBubbleList(const std::vector<RowCol>& cells) {
+  int shielded = 0;
+  for (RowCol cell : cells) {
+    Bubble* bubble = bubbleAt(cell.row, cell.column);
+    if (!bubble) continue;
+    if (bubble->getBubbleType() == TYPE_SHIELDED) {
+      float wait = std::min(shielded * 0.05f, 0.5f);
+      bubble->runAction(Sequence::create(DelayTime::create(wait), CallFuncN::create([](Node* node) {
+                                           static_cast<Bubble*>(node)->setBubbleType(TYPE_NORMAL);
+                                         })));
+      ++shielded;
+      continue;
+    }
+    ++poppedCount;
+    removeBubbleAction(bubble);
+    takeOffBoard(bubble);
+  }
+}
+
+void GameScene::removeBubbleOne(Bubble* bubble) {
+  if (!bubble) return;
+  removeBubbleAction(bubble);
+  takeOffBoard(bubble);
+}
+
+void GameScene::removeBubbleAction(Bubble* bubble) {
+  if (!bubble) return;
+  checkRemovePoisonOrEnergyBubble(bubble);
+  bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(poppedCount * 0.05)),
+                                     FadeOut::create(0.2f),
+                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+}
+
+void GameScene::callbackRemoveBubble(Node* node) {
+  auto* bubble = static_cast<Bubble*>(node);
+  BUBBLE_COLOR color = bubble->getBubbleColor();
+  if (color != COLOR_ROW_BOMB && color != COLOR_FRAGILE) {
+    for (RowCol n : neighbourCells(bubble->getRowIndex(), bubble->getColumnIndex())) {
+      Bubble* neighbour = bubbleAt(n.row, n.column);
+      if (!neighbour) continue;
+      switch (neighbour->getBubbleColor()) {
+        case COLOR_ABSORB:
+          neighbour->setBubbleColor(color);
+          break;
+        case COLOR_MYSTERY:
+          neighbour->setBubbleColor(static_cast<BUBBLE_COLOR>(getWaitBubbleRandomColorIndex()));
+          break;
+        case COLOR_FRAGILE:
+          removeBubbleOne(neighbour);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  Vec2 position = bubble->getPosition();
+  if (ParticleSystem* burst = ParticleSystem::create("share/particle/caiseguanghuan.plist")) {
+    burst->setAutoRemoveOnFinish(true);
+    burst->setPosition(position);
+    boardLayer->addChild(burst);
+  }
+  if (bubble->getBubbleType() == TYPE_STAR) {
+    --starsLeft;
+    playEffect("sounds/powerup_star.mp3");
+    showHappyStar(position);
+    judgeFinish();
+  } else {
+    playEffect("sounds/bubble_pop_03.mp3");
+  }
+  showScore(10, position);
+  bubble->removeFromParent();
+}
+
+std::vector<RowCol> GameScene::checkFallBubble() const { return ::checkFallBubble(*this, anchorCells, boardCells()); }
+
+void GameScene::fallBubble(const std::vector<RowCol>& cells) {
+  for (RowCol cell : cells) {
+    Bubble* bubble = bubbleAt(cell.row, cell.column);
+    if (!bubble) continue;
+    downBubbleAction(bubble);
+    takeOffBoard(bubble);
+  }
+}
+
+void GameScene::downBubbleAction(Bubble* bubble) {
+  float y0 = boardLayer->getPositionY();
+  double u = random48() * 4.656612873077393e-10;
+  Vec2 target(static_cast<float>(bubble->getPositionX() + (2 * u - 1) * 30), 230 - y0);
+  float duration = std::min(std::fabs(bubble->getPositionY() - target.y) / 300.0f, 0.9f);
+  bubble->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(duration, target)),
+                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+}
+
+void GameScene::removeAllBubblesEnded() {
+  if (poppedCount > 0) showPopBonusScore(getPopBonus(poppedCount));
+  std::vector<RowCol> falling = checkFallBubble();
+  droppedCount = static_cast<int>(falling.size());
+  fallBubble(falling);
+  runAction(Sequence::create(DelayTime::create(droppedCount > 0 ? 1.0f : 0.0f),
+                             CallFunc::create([this] { dropBubbleEnded(); })));
+}
+
+void GameScene::dropBubbleEnded() {
+  if (droppedCount > 0) showDropBonusScore(getDropBonus(droppedCount));
+  runAction(Sequence::create(DelayTime::create(0), CallFunc::create([this] { onBubbleMatchProcessFinish(); })));
+}
+
+void GameScene::advanceBubble(Bubble* bubble) {
+  int r = bubble->getRowIndex(), c = bubble->getColumnIndex();
+  BUBBLE_COLOR color = bubble->getBubbleColor();
+  BUBBLE_TYPE type = bubble->getBubbleType();
+  if (color == COLOR_COUNTDOWN) {
+    bubble->setCountDown(bubble->getCountDown() - 1);
+    if (bubble->getCountDown() <= 0) popDie(bubble);
+  } else if (color == COLOR_SPAWNER) {
+    if (bubble->pendingSpawnColor == COLOR_NONE) bubble->pendingSpawnColor = getWaitBubbleRandomColorIndex();
+    for (RowCol n : neighbourCells(r, c)) {
+      if (bubbleAt(n.row, n.column)) continue;
+      addBoardBubble(bubble, static_cast<BUBBLE_COLOR>(bubble->pendingSpawnColor), TYPE_NORMAL, 0, n.row, n.column);
+      break;
+    }
+  } else if (type == TYPE_CHANGING) {
+    bubble->setBubbleColor(static_cast<BUBBLE_COLOR>(getWaitBubbleRandomColorIndex()));
+  } else if (color == COLOR_CONVERTER) {
+    for (RowCol n : neighbourCells(r, c)) {
+      Bubble* neighbour = bubbleAt(n.row, n.column);
+      if (neighbour && neighbour->isBasicBubble()) {
+        neighbour->setBubbleColor(COLOR_PIERCEABLE);
+        break;
+      }
+    }
+  } else if (type == TYPE_BOX_CLOSED) {
+    bubble->setBubbleType(TYPE_BOX_OPEN);
+  } else if (type == TYPE_BOX_OPEN) {
+    bubble->setBubbleType(TYPE_BOX_CLOSED);
+  }
+}
+
+void GameScene::onBubbleMatchProcessFinish() {
+  // Bubbles grown during the walk are not visited; a bubble removed during it is skipped.
+  std::vector<RefPtr<Bubble>> walk(boardBubbles.rbegin(), boardBubbles.rend());
+  for (auto& bubble : walk) {
+    if (bubbleAt(bubble->getRowIndex(), bubble->getColumnIndex()) != bubble.get()) continue;
+    advanceBubble(bubble.get());
+  }
+  updateCurRowCount();
+  updateCamera(true);
+  if (judgeFinish()) return;
+  if (leftBubbleCount == 10) {
+    showTenLeftWarning();
+  } else {
+    setEnable();
+  }
+}
+
+void GameScene::showTenLeftWarning() {
+  Size win = Director::getInstance().getWinSize();
+  Node* banner = Sprite::create("share/badbubble.png");
+  if (!banner) banner = Node::create();
+  float height = banner->getContentSize().height;
+  banner->setPosition(win.width * 0.5f, win.height + height);
+  if (Sprite* text = Sprite::create("text/text_left_10_bubbles.png")) {
+    text->setPosition(banner->getContentSize().width / 2, height / 2);
+    banner->addChild(text);
+  }
+  addChild(banner, 1000);
+  banner->runAction(Sequence::create(
+      EaseBackOut::create(MoveTo::create(0.3f, {win.width * 0.5f, win.height * 0.5f})), DelayTime::create(1),
+      MoveTo::create(0.3f, {win.width * 0.5f, -height}),
+      CallFuncN::create([this](Node* node) { onLeft10BubbleHide(node); })));
+}
+
+void GameScene::onLeft10BubbleHide(Node* node) {
+  node->removeFromParent();
+  setEnable();
+}

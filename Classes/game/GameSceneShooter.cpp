@@ -1,0 +1,198 @@
+// The shooter: its two bubbles and their colours, aiming by touch, the guide, and the camera
+// that scrolls the board and keeps the shooter bubbles in place.
+#include <cmath>
+#include <cstdio>
+
+#include "Classes/services/Analytics.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/board/GuidePath.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/ControlButton.h"
+
+using namespace engine;
+
+namespace {
+Size winSize() { return Director::getInstance().getWinSize(); }
+constexpr float kDegreesPerRadian = 57.29578f;
+}  // namespace
+
+bool GameScene::initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type) {
+  if (readyBubble) readyBubble->removeFromParent();
+  readyBubble = createBubble(color, type);
+  if (!readyBubble) return false;
+  readyBubble->setPosition(winSize().width * 0.5f, 97);
+  boardLayer->addChild(readyBubble);
+  return true;
+}
+
+bool GameScene::initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type) {
+  if (waitBubble) waitBubble->removeFromParent();
+  waitBubble = createBubble(color, type);
+  if (!waitBubble) return false;
+  waitBubble->setPosition(49, 80);
+  boardLayer->addChild(waitBubble);
+  return true;
+}
+
+Bubble* GameScene::createShooterBubble(int entryIndex) {
+  int value = shotColorEntry(entryIndex);
+  Bubble* bubble = value == RANDOM_BASIC_ENTRY ? createRandomBasicBubble()
+                                                : createBubble(static_cast<BUBBLE_COLOR>(value), TYPE_NORMAL);
+  if (bubble) boardLayer->addChild(bubble);
+  return bubble;
+}
+
+void GameScene::swapReadyWaitBubble() {
+  if (boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return;
+  std::swap(readyBubble, waitBubble);
+  updateCamera(false);
+}
+
+void GameScene::changeWaitToReady() {
+  if (!waitBubble) return;
+  readyBubble = waitBubble;
+  waitBubble = leftBubbleCount < 2 ? nullptr : createShooterBubble(shotColorIndex + 1);
+  updateCamera(false);
+}
+
+void GameScene::renewWaitBubble() {
+  if (!readyBubble && leftBubbleCount >= 1) {
+    readyBubble = createShooterBubble(shotColorIndex);
+    updateCamera(false);
+  }
+  if (!waitBubble && leftBubbleCount >= 2) {
+    waitBubble = createShooterBubble(shotColorIndex + 1);
+    updateCamera(false);
+  }
+}
+
+Sprite* GameScene::createSmallBall(int color) {
+  char name[48];
+  if (color >= COLOR_0 && color <= COLOR_6) {
+    std::snprintf(name, sizeof name, "images/small_ball_%d.png", color);
+  } else {
+    std::snprintf(name, sizeof name, "images/small_ball_silver.png");
+  }
+  return Sprite::createWithSpriteFrameName(name);
+}
+
+void GameScene::refreshNavSmallBalls(Vec2 direction) {
+  if (direction.y <= 0.3f) {
+    guideNode->removeAllChildren();
+    return;
+  }
+  int color = readyBubble ? readyBubble->getBubbleColor() : COLOR_NONE;
+  if (!navActive) {
+    if (guideNode->getChildrenCount() == 0) {
+      for (float x : shortGuideDots()) {
+        if (Sprite* dot = createSmallBall(color)) {
+          dot->setPosition(x, 0);
+          guideNode->addChild(dot);
+        }
+      }
+    }
+    guideNode->setRotation(-shotAngle);
+    return;
+  }
+  guideNode->removeAllChildren();
+  if (!readyBubble) return;
+  std::vector<Vec2> centres;
+  centres.reserve(boardBubbles.size());
+  for (auto it = boardBubbles.rbegin(); it != boardBubbles.rend(); ++it) centres.push_back((*it)->getPosition());
+  for (Vec2 point : longGuidePath(*this, centres, readyBubble->getPosition(), direction, boardHeight,
+                                  winSize().width)) {
+    if (Sprite* dot = createSmallBall(color)) {
+      dot->setPosition(guideNode->convertToNodeSpace(boardLayer->convertToWorldSpace(point)));
+      guideNode->addChild(dot);
+    }
+  }
+}
+
+void GameScene::aimAt(Vec2 point) {
+  Vec2 direction = (point - shooterOrigin).normalized();
+  refreshNavSmallBalls(direction);
+  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shooterSprite->setRotation(90 - shotAngle);
+  updateCamera(false);
+}
+
+bool GameScene::onTouchBegan(Touch* touch) {
+  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return false;
+  Vec2 location = touch->getLocation();
+  if (Node* swap = layerBottom->getChildByTag(1)) {
+    Size size = swap->getBoundingBox().size;
+    Vec2 local = swap->convertToNodeSpace(location);
+    if (Rect(-10, -10, size.width + 20, size.height + 30).containsPoint(local)) return false;
+  }
+  if (location.y < 100 || location.y >= winSize().height - 32) return false;
+  guideNode->removeAllChildren();
+  guideNode->setRotation(0);
+  aimAt(location);
+  return true;
+}
+
+void GameScene::onTouchMoved(Touch* touch) {
+  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return;
+  aimAt(touch->getLocation());
+}
+
+void GameScene::onTouchEnded(Touch* touch) {
+  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return;
+  Vec2 direction = (touch->getPreviousLocation() - shooterOrigin).normalized();
+  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shooterSprite->setRotation(90 - shotAngle);
+  guideNode->removeAllChildren();
+  poppedCount = 0;
+  shotVelocity = direction;
+  if (!(direction.y > 0.3f)) return;
+  if (boardLayer->getNumberOfRunningActions() > 0) return;
+  setDisableEnable();
+  if (readyBubble->getBubbleColor() == COLOR_BOMB) gameAnalytics().useItem("bomb", 1);
+  if (readyBubble->getBubbleColor() == COLOR_COLORFUL) gameAnalytics().useItem("colorful", 1);
+  schedule([this](float dt) { onUpdate(dt); }, kFlightInterval, "flight");
+  if (!levelStarted) onFirstShot();
+  shotColorIndex = (shotColorIndex + 1) % static_cast<int>(shotColors.size());
+}
+
+void GameScene::updateCurRowCount() {
+  int deepest = -1;
+  for (Bubble* b : boardBubbles) deepest = std::max(deepest, b->getRowIndex());
+  curRowCount = boardBubbles.empty() ? 1 : deepest + 1;
+}
+
+void GameScene::updateCamera(bool animated) {
+  Size win = winSize();
+  float b = win.height - 50 - 50 - 130 - 32;
+  float used = getRowHeight(curRowCount);
+  if (used > b) b = used;
+  float target = b - boardHeight + 230;
+  float duration = std::fabs(target - boardLayer->getPositionY()) / 200;
+  if (animated) {
+    boardLayer->stopAllActions();
+    boardLayer->runAction(Sequence::create(MoveTo::create(duration, {0, target}), CallFunc::create([] {})));
+  } else {
+    boardLayer->setPosition(0, target);
+  }
+  if (readyBubble) {
+    double a = shotAngle * 0.017453292;
+    Vec2 place(static_cast<float>(win.width * 0.5 + 25 * std::cos(a)),
+               static_cast<float>(-130 - (50 - (25 * std::sin(a) + 24)) - (b - boardHeight)));
+    if (animated) {
+      readyBubble->runAction(MoveTo::create(duration, place));
+    } else {
+      readyBubble->setPosition(place);
+      readyBubble->setRotation(shooterSprite ? shooterSprite->getRotation() : 0);
+    }
+  }
+  if (waitBubble) {
+    Vec2 place(49, -150 - (b - boardHeight));
+    if (animated) {
+      waitBubble->runAction(MoveTo::create(duration, place));
+    } else {
+      waitBubble->setPosition(place);
+    }
+  }
+}
