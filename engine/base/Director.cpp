@@ -88,6 +88,7 @@ void Director::reset() {
     nextScene_ = nullptr;
   }
   endRunningScene();
+  scheduler_.discardQueuedFunctions();
   eventDispatcher_.removeAllEventListeners();
   AutoreleasePool::getInstance().clear();
   animating_ = true;

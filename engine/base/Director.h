@@ -60,7 +60,7 @@ class Director {
   ActionManager& getActionManager() { return actionManager_; }
   EventDispatcher& getEventDispatcher() { return eventDispatcher_; }
 
-  // Exits and releases every scene, drops every event listener and drains the pool: a clean
+  // Exits and releases every scene, drops every event listener and queued function and drains the pool: a clean
   // slate for the next run.
   void reset();
 

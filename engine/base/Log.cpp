@@ -3,9 +3,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace engine {
 namespace {
+
+// Host threads log too (the bridge's replies arrive on them).
+std::mutex& linesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::vector<std::string>& lines() {
   static std::vector<std::string> stored;
@@ -14,6 +21,7 @@ std::vector<std::string>& lines() {
 
 void append(std::string line) {
   static const bool echo = std::getenv("BUBBLECORE_LOG_STDERR") != nullptr;
+  std::lock_guard<std::mutex> lock(linesMutex());
   if (echo) std::fprintf(stderr, "%s\n", line.c_str());
   // The driver drains this list; without a reader it must not grow for ever.
   if (lines().size() >= 10000) lines().erase(lines().begin(), lines().begin() + 5000);
@@ -39,6 +47,7 @@ void logSystem(const char* tag, const char* format, ...) {
 
 std::vector<std::string> takeLogLines() {
   std::vector<std::string> out;
+  std::lock_guard<std::mutex> lock(linesMutex());
   out.swap(lines());
   return out;
 }

@@ -1,6 +1,6 @@
 // Logging: the assertion log (layout members of the wrong kind and other broken contracts) and
 // the tagged system log. Both keep their lines for the driver's `log` command and echo them to
-// standard error when BUBBLECORE_LOG_STDERR is set.
+// standard error when BUBBLECORE_LOG_STDERR is set. Safe from any thread.
 #pragma once
 #include <string>
 #include <vector>

@@ -4,6 +4,17 @@
 
 namespace engine {
 
+Ref::~Ref() {
+  if (!weakAnchor_) return;
+  weakAnchor_->alive = false;
+  if (weakAnchor_->holders == 0) delete weakAnchor_;
+}
+
+WeakAnchor* Ref::weakAnchor() {
+  if (!weakAnchor_) weakAnchor_ = new WeakAnchor;
+  return weakAnchor_;
+}
+
 void Ref::release() {
   if (--referenceCount_ == 0) delete this;
 }

@@ -1,7 +1,9 @@
-// Intrusive reference counting and the autorelease pool.
+// Intrusive reference counting, weak pointers and the autorelease pool.
 // A Ref starts with a count of 1 owned by its creator. create...() functions call autorelease(),
 // handing that first reference to the pool, which releases it when the frame ends; whoever wants
 // the object beyond that retains it (addChild does). release() at count 0 deletes the object.
+// A WeakPtr names an object without keeping it alive and reads null once it is gone. Like the
+// counts, weak pointers belong to the main thread.
 #pragma once
 #include <cstddef>
 #include <utility>
@@ -9,12 +11,18 @@
 
 namespace engine {
 
+// Shared between an object and its weak pointers; outlives whichever goes last.
+struct WeakAnchor {
+  unsigned holders = 0;
+  bool alive = true;
+};
+
 class Ref {
  public:
   Ref() = default;
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
-  virtual ~Ref() = default;
+  virtual ~Ref();
 
   void retain() { ++referenceCount_; }
   void release();
@@ -22,7 +30,12 @@ class Ref {
   unsigned getReferenceCount() const { return referenceCount_; }
 
  private:
+  template <class T>
+  friend class WeakPtr;
+  WeakAnchor* weakAnchor();
+
   unsigned referenceCount_ = 1;
+  WeakAnchor* weakAnchor_ = nullptr;
 };
 
 // Objects handed over by autorelease(); drained by the director at the end of every frame.
@@ -69,6 +82,33 @@ class RefPtr {
 
  private:
   T* p_ = nullptr;
+};
+
+// A non-owning pointer that knows when its object has been destroyed.
+template <class T>
+class WeakPtr {
+ public:
+  WeakPtr() = default;
+  WeakPtr(T* p) : p_(p), anchor_(p ? static_cast<Ref*>(p)->weakAnchor() : nullptr) { hold(); }
+  WeakPtr(const WeakPtr& o) : p_(o.p_), anchor_(o.anchor_) { hold(); }
+  WeakPtr& operator=(WeakPtr o) {
+    std::swap(p_, o.p_);
+    std::swap(anchor_, o.anchor_);
+    return *this;
+  }
+  ~WeakPtr() {
+    if (anchor_ && --anchor_->holders == 0 && !anchor_->alive) delete anchor_;
+  }
+  // The object, or null once it has been destroyed.
+  T* get() const { return anchor_ && anchor_->alive ? p_ : nullptr; }
+  bool expired() const { return get() == nullptr; }
+
+ private:
+  void hold() {
+    if (anchor_) ++anchor_->holders;
+  }
+  T* p_ = nullptr;
+  WeakAnchor* anchor_ = nullptr;
 };
 
 }  // namespace engine

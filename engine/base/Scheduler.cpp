@@ -105,7 +105,28 @@ bool Scheduler::runTimer(Entry& entry, size_t index, float dt) {
   return true;
 }
 
+void Scheduler::performFunctionInMainThread(std::function<void()> function) {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  queued_.push_back(std::move(function));
+}
+
+void Scheduler::runQueuedFunctions() {
+  std::vector<std::function<void()>> functions;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    functions.swap(queued_);
+  }
+  for (auto& function : functions) function();
+}
+
+void Scheduler::discardQueuedFunctions() {
+  std::vector<std::function<void()>> functions;
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  functions.swap(queued_);
+}
+
 void Scheduler::update(float dt, unsigned long frame) {
+  runQueuedFunctions();
   currentFrame_ = frame;
   updating_ = true;
   // Entries added during the update are appended and skipped through firstFrame.

@@ -2,8 +2,11 @@
 // the order they were added. A timer added while the frame is being updated first runs in the
 // next frame, so time is always counted from a frame boundary. A target is not retained: a node
 // unschedules everything when it is destroyed.
+// performFunctionInMainThread is the one door for other threads: the function waits in a locked
+// queue and runs at the start of the next update, on the thread that runs the frames.
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,8 +29,16 @@ class Scheduler {
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
 
-  // Advances every timer by dt seconds (the director calls it once per frame).
+  // Advances every timer by dt seconds (the director calls it once per frame), after running the
+  // functions queued from other threads.
   void update(float dt, unsigned long frame);
+
+  // Safe from any thread. Functions run in the order they were queued.
+  void performFunctionInMainThread(std::function<void()> function);
+  // Runs the queued functions now (the update does this first).
+  void runQueuedFunctions();
+  // Drops them unrun (a clean slate for the next run).
+  void discardQueuedFunctions();
 
  private:
   struct Timer {
@@ -48,6 +59,8 @@ class Scheduler {
   void compact();
   bool runTimer(Entry& entry, size_t index, float dt);
 
+  std::mutex queueMutex_;
+  std::vector<std::function<void()>> queued_;
   std::vector<Entry*> entries_;  // in order of first scheduling
   std::unordered_map<const Node*, Entry*> byTarget_;
   bool updating_ = false;
