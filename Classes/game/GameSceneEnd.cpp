@@ -6,7 +6,7 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
-#include "Classes/bridge/HostBridge.h"
+#include "Classes/bridge/NDKHelper.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
@@ -88,7 +88,7 @@ void GameScene::win() {
       data->setMaxLevel(stage->stageid + 1);
       gameAnalytics().setAccount(gameAnalytics().getDeviceId());
       gameAnalytics().setLevel(stage->stageid + 1);
-      if (!isShouldShowInterstitialAdWhenLevelFinish() && data->getMaxLevel() > 4) sendMessageToHost("startRateInApp");
+      if (!isShouldShowInterstitialAdWhenLevelFinish() && data->getMaxLevel() > 4) SendMessageWithParams("startRateInApp");
     }
     if (score > data->getLevelMaxScore(stage->stageid)) data->setLevelMaxScore(stage->stageid, score);
   }
@@ -169,7 +169,7 @@ bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {
 void GameScene::showScreenAd() {
   ++finishedGamesSinceAd;
   if (!isShouldShowInterstitialAdWhenLevelFinish()) return;
-  sendMessageToHost("showScreenAd");
+  SendMessageWithParams("showScreenAd");
   GameData::getInstance()->setLastShowAdTime(GameData::now());
   finishedGamesSinceAd = 0;
 }

@@ -5,7 +5,6 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
-#include "Classes/bridge/HostBridge.h"
 #include "Classes/services/StageTable.h"
 #include "apps/bubble-sim/Driver.h"
 #include "engine/base/Director.h"
@@ -197,15 +196,6 @@ void addGameCommands(Driver& driver) {
     json_t* result = json_object();
     json_object_set_new(result, "analytics", jsonLines(AnalyticsRecorder::getInstance().takeCalls()));
     return result;
-  });
-  driver.addCommand("host", [](const auto& args, std::string* error) -> json_t* {
-    if (args.size() == 1 && args[0] == "calls") {
-      json_t* result = json_object();
-      json_object_set_new(result, "calls", jsonLines(takeHostCalls()));
-      return result;
-    }
-    *error = "usage: host calls";
-    return nullptr;
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
+#include "apps/bubble-sim/HostCommands.h"
 #include "apps/bubble-sim/ScreenshotCommand.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   }
   sim::Driver driver(options);
   sim::addGameCommands(driver);
+  sim::addHostCommands(driver);
 #ifdef BUBBLE_HAVE_SDL
   sim::addScreenshotCommand(driver);
 #else

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/services/Analytics.h"
-#include "Classes/bridge/HostBridge.h"
+#include "host/desktop/DesktopHost.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -60,10 +60,10 @@ TEST_F(BoardAdvance, InterstitialEveryThirdGameOrAfter180Seconds) {
   GameData::getInstance()->setMaxLevel(10);
   AnalyticsRecorder::getInstance().setOnlineValue("ad_cp_freq", "3");
   GameData::getInstance()->setLastShowAdTime(env.now() - 10);
-  takeHostCalls();
+  host::DesktopHost::getInstance().takeCalls();
   auto adsShown = [] {
     int n = 0;
-    for (const auto& call : takeHostCalls()) n += call.find("showScreenAd") != std::string::npos;
+    for (const auto& call : host::DesktopHost::getInstance().takeCalls()) n += call.find("showScreenAd") != std::string::npos;
     return n;
   };
   game->showScreenAd();

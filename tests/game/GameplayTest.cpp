@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "Classes/services/Analytics.h"
-#include "Classes/bridge/HostBridge.h"
 #include "engine/input/EventDispatcher.h"
 #include "tests/support/GameFixture.h"
 

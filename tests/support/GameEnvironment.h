@@ -7,6 +7,8 @@
 #include "engine/base/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "host/desktop/DesktopHost.h"
+#include "Classes/bridge/NDKHelper.h"
 #include "tests/support/TempDir.h"
 
 class GameEnvironment {
@@ -23,9 +25,14 @@ class GameEnvironment {
     engine::Director::getInstance().reset();
     engine::Director::getInstance().setDesignResolution(320, 480);
     engine::Director::getInstance().setVisibleHeight(480);
+    host::DesktopHost::getInstance().reset();
+    host::DesktopHost::getInstance().install();
+    NDKHelper::removeAllSelectors();
   }
   ~GameEnvironment() {
     engine::Director::getInstance().reset();
+    NDKHelper::removeAllSelectors();
+    host::DesktopHost::getInstance().uninstall();
     engine::UserDefault::reset();
     engine::FileUtils::getInstance()->clearSearchPathsFront();
     engine::setPlatform(nullptr);

@@ -1,0 +1,11 @@
+// The library entry: Java has loaded the library.
+#include "Classes/services/Analytics.h"
+#include "engine/base/Log.h"
+#include "engine/jni/JniHelper.h"
+#include "jni/HostExports.h"
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+  engine::logSystem("main", "JNI_OnLoad");
+  engine::JniHelper::setJavaVM(vm);
+  return JNI_VERSION_1_6;
+}
