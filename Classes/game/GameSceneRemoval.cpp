@@ -49,9 +49,12 @@ void GameScene::removeBubbleOne(Bubble* bubble) {
 void GameScene::removeBubbleAction(Bubble* bubble) {
   if (!bubble) return;
   checkRemovePoisonOrEnergyBubble(bubble);
+  holdShotChain();
   bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(poppedCount * 0.05)),
-                                     FadeOut::create(0.2f),
-                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+                                     FadeOut::create(0.2f), CallFuncN::create([this](Node* node) {
+                                       callbackRemoveBubble(node);
+                                       releaseShotChain();
+                                     })));
 }
 
 void GameScene::callbackRemoveBubble(Node* node) {
@@ -110,8 +113,12 @@ void GameScene::downBubbleAction(Bubble* bubble) {
   double u = random48() * 4.656612873077393e-10;
   Vec2 target(static_cast<float>(bubble->getPositionX() + (2 * u - 1) * 30), 230 - y0);
   float duration = std::min(std::fabs(bubble->getPositionY() - target.y) / 300.0f, 0.9f);
+  holdShotChain();
   bubble->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(duration, target)),
-                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+                                     CallFuncN::create([this](Node* node) {
+                                       callbackRemoveBubble(node);
+                                       releaseShotChain();
+                                     })));
 }
 
 void GameScene::removeAllBubblesEnded() {
@@ -168,12 +175,10 @@ void GameScene::onBubbleMatchProcessFinish() {
   }
   updateCurRowCount();
   updateCamera(true);
-  if (judgeFinish()) return;
-  if (leftBubbleCount == 10) {
-    showTenLeftWarning();
-  } else {
-    setEnable();
-  }
+  // Running out of bubbles is judged when the chain has ended (releaseShotChain below, or the last
+  // of the removals, penalties and the camera that are still under way).
+  if (!judgeFinish() && leftBubbleCount == 10) showTenLeftWarning();
+  releaseShotChain();  // the hold the shot took when it was fired
 }
 
 void GameScene::showTenLeftWarning() {
@@ -187,6 +192,7 @@ void GameScene::showTenLeftWarning() {
     banner->addChild(text);
   }
   addChild(banner, 1000);
+  holdShotChain();
   banner->runAction(Sequence::create(
       EaseBackOut::create(MoveTo::create(0.3f, {win.width * 0.5f, win.height * 0.5f})), DelayTime::create(1),
       MoveTo::create(0.3f, {win.width * 0.5f, -height}),
@@ -195,5 +201,5 @@ void GameScene::showTenLeftWarning() {
 
 void GameScene::onLeft10BubbleHide(Node* node) {
   node->removeFromParent();
-  setEnable();
+  releaseShotChain();
 }
