@@ -8,6 +8,7 @@
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/node/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
@@ -183,13 +184,20 @@ void GameScene::onBubbleMatchProcessFinish() {
 
 void GameScene::showTenLeftWarning() {
   Size win = Director::getInstance().getWinSize();
+  // A missing picture must not hold the controls back, but it is said: a language folder that is
+  // not searched loses exactly these.
   Node* banner = Sprite::create("share/badbubble.png");
-  if (!banner) banner = Node::create();
+  if (!banner) {
+    logSystem("main", "ten-left warning: picture share/badbubble.png is missing");
+    banner = Node::create();
+  }
   float height = banner->getContentSize().height;
   banner->setPosition(win.width * 0.5f, win.height + height);
   if (Sprite* text = Sprite::create("text/text_left_10_bubbles.png")) {
     text->setPosition(banner->getContentSize().width / 2, height / 2);
     banner->addChild(text);
+  } else {
+    logSystem("main", "ten-left warning: picture text/text_left_10_bubbles.png is missing");
   }
   addChild(banner, 1000);
   holdShotChain();
