@@ -147,6 +147,7 @@ class LevelFlow {
     if (next_ > 0 && director.getTotalTime() >= nextAt_) {
       int level = next_;
       next_ = 0;
+      platform_.adoptWindowShape();  // the next screen is laid out for the window as it is now
       if (!showLevel(level)) {
         platform_.quit();
         return;
