@@ -117,8 +117,10 @@ int64_t AESStringDecrypt(const uint8_t* password, size_t passwordLength, const u
   const int64_t cipherLength = inputLength - kAESStringMinimumLength;
   if (cipherLength % kBlockLength != 0) return -1;
   const int64_t lastLength = input[4];
-  if (lastLength >= kBlockLength || (cipherLength == 0 && lastLength != 0)) return -1;
-  const int64_t plainLength = lastLength == 0 ? cipherLength : cipherLength - kBlockLength + lastLength;
+  if (lastLength >= kBlockLength) return -1;
+  // Without blocks there is nothing for the length byte to cut: the plain text is empty.
+  const int64_t plainLength =
+      cipherLength == 0 ? 0 : lastLength == 0 ? cipherLength : cipherLength - kBlockLength + lastLength;
   if (static_cast<uint64_t>(plainLength) > outputCapacity || (plainLength > 0 && output == nullptr)) {
     return -1;
   }

@@ -34,6 +34,21 @@ bool walkCannotReturn(RowCol candidate, Vec2 d) {
          (candidate.row < 0 && d.y <= 0);
 }
 
+// The free cell of the last row whose centre is nearest to p; the first of equals from the left.
+bool nearestFreeInLastRow(const BoardGrid& grid, Vec2 p, float boardHeight, RowCol* found) {
+  const int row = BOARD_ROWS - 1;
+  double best = 0;
+  bool any = false;
+  for (int column = 0; column < columnsInRow(row); ++column) {
+    if (grid.occupied({row, column})) continue;
+    Vec2 c = cellCentre(row, column, boardHeight);
+    double dx = static_cast<double>(c.x) - p.x, dy = static_cast<double>(c.y) - p.y;
+    double distance = dx * dx + dy * dy;
+    if (!any || distance < best) *found = {row, column}, best = distance, any = true;
+  }
+  return any;
+}
+
 RowCol clampIntoGrid(RowCol c) {
   int row = c.row < 0 ? 0 : c.row >= BOARD_ROWS ? BOARD_ROWS - 1 : c.row;
   int lastColumn = columnsInRow(row) - 1;
@@ -51,7 +66,12 @@ RowCol getAdjustBubbleRowCol(const BoardGrid& grid, Vec2 position, Vec2 directio
   for (int step = 0;; ++step) {
     RowCol candidate = nearestCell(p, boardHeight);
     if (candidate.row >= 0 && candidate.row < BOARD_ROWS && !grid.occupied(candidate)) return candidate;
-    if (step == kMaxSnapSteps || walkCannotReturn(candidate, d)) return clampIntoGrid(candidate);
+    if (step == kMaxSnapSteps || walkCannotReturn(candidate, d)) {
+      // Behind a shot that has left the grid below lies only the last row: any free cell of it.
+      RowCol free;
+      if (candidate.row >= BOARD_ROWS && nearestFreeInLastRow(grid, p, boardHeight, &free)) return free;
+      return clampIntoGrid(candidate);
+    }
     p = p - d;
     if (p.x < -kMirrorMargin || p.x > windowWidth + kMirrorMargin) d.x = -d.x;
   }

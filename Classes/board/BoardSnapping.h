@@ -31,9 +31,11 @@ inline bool isAboveTopLine(float y, float boardHeight) {
 // The free cell where a bubble at position, moving along the unit vector direction, comes to rest:
 // the cell nearest to the position if it is free, else the first free one found walking back along
 // the path one step of direction at a time (mirrored beyond 29 pixels outside either wall).
-// A walk that can find nothing (a zero direction, or no free cell behind the shot, as on a board
-// full down to row 149) gives up as soon as it leaves the grid's rows for good, or after
-// kMaxSnapSteps, and returns its last candidate clamped into the grid: that cell may be occupied.
+// A walk that leaves the grid below row 149 (a shot touching row 149 from below) takes the free
+// cell of row 149 nearest to where it left. A walk that can find nothing (a zero direction, or no
+// free cell behind the shot, as on a board full down to row 149) gives up as soon as it leaves the
+// grid's rows for good, or after kMaxSnapSteps, and returns its last candidate clamped into the
+// grid: that cell may be occupied.
 constexpr int kMaxSnapSteps = 100000;
 RowCol getAdjustBubbleRowCol(const BoardGrid& grid, engine::Vec2 position, engine::Vec2 direction,
                              float boardHeight, float windowWidth);

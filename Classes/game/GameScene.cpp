@@ -1,11 +1,13 @@
 // The game screen's construction, layout contract, build order and play state.
 #include "Classes/game/GameScene.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/services/StageTable.h"
 #include "Classes/game/GuideLayer.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
@@ -30,23 +32,22 @@ std::string& buildError() {
   return error;
 }
 
-// "1,,2" is the three entries 1, 0 and 2 (an empty piece reads as 0); a trailing comma adds
-// nothing; an empty text is an empty list.
+// The text splits at every comma and an empty piece reads as 0: "1,,2" is 1, 0, 2, "3," is 3, 0
+// and an empty text is the one entry 0.
 std::vector<std::string> splitReady(const std::string& ready) {
   std::vector<std::string> pieces;
-  if (ready.empty()) return pieces;
   size_t start = 0;
   while (true) {
     size_t comma = ready.find(',', start);
-    if (comma == std::string::npos) {
-      if (start < ready.size()) pieces.push_back(ready.substr(start));
-      break;
-    }
-    pieces.push_back(ready.substr(start, comma - start));
+    pieces.push_back(ready.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return pieces;
 }
+
+// A shooter entry names a colour of the game (9 stands for a random basic one).
+bool isShooterEntry(int value) { return value >= COLOR_0 && value < COLOR_NONE; }
 
 }  // namespace
 
@@ -83,6 +84,7 @@ bool GameScene::init() {
   touchListener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
   touchListener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
   touchListener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+  touchListener->onTouchCancelled = [this](Touch*, Event*) { aiming_ = false; };
   touchListener->setEnabled(false);
   Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touchListener, 1, this);
   auto* keys = EventListenerKeyboard::create();
@@ -143,7 +145,7 @@ bool GameScene::buildGame(std::string* error) {
 
 int GameScene::shotColorEntry(int entryIndex) const {
   int count = static_cast<int>(shotColors.size());
-  return std::atoi(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
+  return parseLenientInt(shotColors[static_cast<size_t>(((entryIndex % count) + count) % count)].c_str());
 }
 
 BUBBLE_COLOR GameScene::shooterColorForEntry(int entryIndex) {
@@ -163,9 +165,11 @@ bool GameScene::initGame(std::string* error) {
   leftBubbleCount = stage->move;
   shotColors = splitReady(stage->ready);
   shotColorIndex = 0;
-  if (shotColors.empty()) {
-    *error = "stage " + std::to_string(stage->stageid) + " has no shooter colours";
-    return false;
+  for (const std::string& entry : shotColors) {
+    if (!isShooterEntry(parseLenientInt(entry.c_str()))) {
+      *error = "stage " + std::to_string(stage->stageid) + ": shooter entry '" + entry + "' is not a colour of the game";
+      return false;
+    }
   }
   shooterOrigin = {160, 74.75f};
   if (!initBoard()) {
@@ -226,18 +230,19 @@ LevelState* GameScene::getLevelState() {
 }
 
 void GameScene::addBubbleCount(int n) {
+  if (!isGameOpen()) return;
   long long count = static_cast<long long>(leftBubbleCount) + n;
-  leftBubbleCount = count < 0 ? 0 : count > 1000000 ? 1000000 : static_cast<int>(count);
+  leftBubbleCount = count < 0 ? 0 : count > INT_MAX ? INT_MAX : static_cast<int>(count);
   if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));
-  if (!judgeFinish()) setEnable();
+  settleShotChain();
 }
 
 bool GameScene::isAcceptingInput() const {
-  return controlsEnabled && !isScheduled("flight") && boardLayer && boardLayer->getNumberOfRunningActions() == 0;
+  return controlsEnabled && !isShotChainRunning() && boardLayer && boardLayer->getNumberOfRunningActions() == 0;
 }
 
 void GameScene::setEnable() {
-  if (controlsEnabled) return;
+  if (controlsEnabled || !isGameOpen() || isShotChainRunning()) return;
   controlsEnabled = true;
   touchListener->setEnabled(true);
   if (auto* swap = dynamic_cast<ControlButton*>(layerBottom ? layerBottom->getChildByTag(1) : nullptr)) {

@@ -52,6 +52,19 @@ class GameScene : public engine::Layer,
   // The player can aim and fire now: controls on, no shot flying, the camera at rest.
   bool isAcceptingInput() const;
 
+  // The shot's chain (GameSceneChain.cpp). Everything a shot sets off that ends later (its flight
+  // and wrap-up, every removal and fall, the delayed penalties and signs, the camera, the ten-left
+  // warning, the win's delay) holds the chain open; the controls come back, and running out of
+  // bubbles is judged, only once nothing holds it any more.
+  bool isShotChainRunning() const;
+  // Whether the game may still change: false once the level is finished (won, or out of bubbles
+  // with the continue dialog open). Props, swaps and late callbacks ask it.
+  bool isGameOpen() const { return !finished; }
+  // The tutorial card is still over the screen.
+  bool hasTutorialCard() const;
+  // The screen has claimed the touch that is down (it is aiming).
+  bool isAiming() const { return aiming_; }
+
   // Board (GameSceneBoard.cpp).
   Bubble* createBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
   Bubble* createRandomBasicBubble();
@@ -62,7 +75,11 @@ class GameScene : public engine::Layer,
 
   // Play state (GameScene.cpp).
   LevelState* getLevelState();
+  // Adds n (may be negative) to the shots left, clamped into 0 .. INT_MAX, and shows it. The
+  // judgement and the controls then follow through the shot's chain: at once when no chain runs,
+  // otherwise when it ends. Nothing changes once the level is finished.
   void addBubbleCount(int n);
+  // Turns the controls on; refused while a shot's chain runs or the level is finished.
   void setEnable();
   void setDisableEnable();
   bool judgeFinish();
@@ -188,6 +205,10 @@ class GameScene : public engine::Layer,
   engine::Vec2 shotVelocity;
 
  private:
+  void holdShotChain();
+  void releaseShotChain();
+  // When nothing holds the chain: the judgement, then the controls if the level goes on.
+  void settleShotChain();
   bool buildGame(std::string* error);
   bool initGame(std::string* error);
   void initGameUI();
@@ -196,6 +217,11 @@ class GameScene : public engine::Layer,
   void adjustPropPricesForStage();
   void setPriceLabel(int tag, int price);
   void aimAt(engine::Vec2 point);
+  // A touch may aim: a bubble in the shooter, the game open, no shot's chain running.
+  bool isAimable() const;
+  // Where the camera puts the ready bubble for the current shotAngle, in boardLayer coordinates.
+  engine::Vec2 readyBubblePlace() const;
+  float cameraReference() const;  // the camera's b: the used rows' height, at least window height - 262
   void playEffect(const char* file);
   void placeOnBoard(Bubble* bubble, int row, int column);
   void finishShot();
@@ -237,6 +263,9 @@ class GameScene : public engine::Layer,
   engine::EventListenerTouchOneByOne* touchListener = nullptr;
   std::string boardError_;  // why initBoard failed
   bool built_ = false;
+  int shotChainHolds_ = 0;
+  bool cameraMoving_ = false;
+  bool aiming_ = false;
 };
 
 class GameSceneLoader : public engine::LayerLoader {

@@ -1,6 +1,7 @@
 // The level's end: the judgement after every shot, the win celebration and its bookkeeping, the
 // fail with the Up-mode fall-back, continues, leaving the level, and interstitial ads.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "Classes/services/Analytics.h"
@@ -19,6 +20,17 @@ namespace {
 
 // Finished games since the last interstitial, for the process.
 int finishedGamesSinceAd = 0;
+
+// At most this many left-over shots fly off at a win; the others score at once. A stage may
+// leave billions of shots, and one node each would exhaust the memory.
+constexpr int kCelebratedShots = 50;
+
+// 15 k^2, saturated at INT_MAX.
+int finishBonus(int k) {
+  if (k <= 0) return 0;
+  long double bonus = 15.0L * k * k;
+  return bonus >= static_cast<long double>(INT_MAX) ? INT_MAX : static_cast<int>(bonus);
+}
 
 std::string numbered(const char* format, int number) {
   char text[64];
@@ -42,7 +54,8 @@ bool GameScene::judgeFinish() {
     if (readyBubble) readyBubble->setVisible(false);
     if (waitBubble) waitBubble->setVisible(false);
     Size window = Director::getInstance().getWinSize();
-    for (int i = 0; i < leftBubbleCount; ++i) {
+    int celebrated = std::min(leftBubbleCount, kCelebratedShots);
+    for (int i = 0; i < celebrated; ++i) {
       Bubble* bubble = createRandomBasicBubble();
       if (!bubble) continue;
       bubble->setPosition(49, 80);
@@ -55,10 +68,16 @@ bool GameScene::judgeFinish() {
     if (leftBubbleLabel) leftBubbleLabel->setString("0");
     fallBubble(findAllLeftBubbles());
     int k = leftBubbleCount;
-    if (k > 0) showFinishBonusScore(15 * k * k);
-    float delay = std::max(1.0f, k * 0.1f + 0.5f);
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] { win(); })));
-  } else if (leftBubbleCount > 0) {
+    if (k > 0) showFinishBonusScore(finishBonus(k));
+    if (k > celebrated) addScore(static_cast<int>(std::min<long long>(10LL * (k - celebrated), INT_MAX)));
+    float delay = std::max(1.0f, celebrated * 0.1f + 0.5f);
+    holdShotChain();
+    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
+                                 win();
+                                 releaseShotChain();
+                               })));
+  } else if (leftBubbleCount > 0 || isShotChainRunning()) {
+    // A star still fading or falling may yet win the level with this shot.
     return false;
   } else {
     getLevelState();
@@ -127,8 +146,9 @@ void GameScene::fail() {
 }
 
 void GameScene::addGameContinueBubbles(int n) {
+  if (starsLeft <= 0) return;  // a won level is not continued
   finished = false;
-  leftBubbleCount += n;
+  leftBubbleCount = static_cast<int>(std::clamp<long long>(static_cast<long long>(leftBubbleCount) + n, 0, INT_MAX));
   if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));
   if (n == 10) {
     ++coinContinues;
@@ -139,7 +159,7 @@ void GameScene::addGameContinueBubbles(int n) {
   initWaitBubble(shooterColorForEntry(shotColorIndex + 1), TYPE_NORMAL);
   updateCamera(false);
   updateCoins();
-  setEnable();
+  settleShotChain();
 }
 
 void GameScene::onBack() {

@@ -115,7 +115,7 @@ void GameScene::finishShot() {
                              CallFunc::create([this] { removeAllBubblesEnded(); })));
   unschedule("flight");
   ++shotCount;
-  --leftBubbleCount;
+  if (leftBubbleCount > 0) --leftBubbleCount;
   if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));
   if (leftBubbleCount == 8 && leftBubbleLabel) {
     if (ParticleSystem* glow = ParticleSystem::create("share/particle/shengyukuang.plist")) {

@@ -52,6 +52,8 @@ void GameScene::inspect(json_t* state) const {
   json_object_set_new(state, "boardLayerY", json_real(boardLayer ? boardLayer->getPositionY() : 0));
   json_object_set_new(state, "shotAngle", json_real(shotAngle));
   flag("flying", isScheduled("flight"));
+  flag("busy", isShotChainRunning());
+  flag("tutorial", hasTutorialCard());
   json_object_set_new(state, "readyBubble", bubbleJson(readyBubble));
   json_object_set_new(state, "waitBubble", bubbleJson(waitBubble));
 

@@ -98,10 +98,12 @@ void GameScene::popDie(Bubble* bubble) {
     skull->setPosition(bubble->getPosition());
     skull->setOpacity(0);
     boardLayer->addChild(skull);
+    holdShotChain();
     skull->runAction(Sequence::create(FadeIn::create(0.2f), ScaleTo::create(0.3f, 2), DelayTime::create(0.6f),
                                       FadeOut::create(0.3f), CallFuncN::create([this](Node* node) {
                                         node->removeFromParent();
                                         addBubbleCount(-leftBubbleCount);
+                                        releaseShotChain();
                                       })));
   }
   removeBubbleOne(bubble);
@@ -119,14 +121,16 @@ void GameScene::checkRemovePoisonOrEnergyBubble(Bubble* bubble) {
     sign->setPosition(15, 15);
     sign->setOpacity(0);
     (leftBubbleLabel ? static_cast<Node*>(leftBubbleLabel) : this)->addChild(sign);
-    {
-      sign->runAction(Sequence::create(FadeIn::create(0.2f), DelayTime::create(0.2f), FadeOut::create(0.1f),
-                                       CallFuncN::create([this, poison](Node* node) {
-                                         node->removeFromParent();
+    holdShotChain();
+    sign->runAction(Sequence::create(FadeIn::create(0.2f), DelayTime::create(0.2f), FadeOut::create(0.1f),
+                                     CallFuncN::create([this, poison](Node* node) {
+                                       node->removeFromParent();
+                                       if (isGameOpen()) {
                                          addBubbleCount(poison ? -3 : 3);
                                          if (!poison) renewWaitBubble();
-                                       })));
-    }
+                                       }
+                                       releaseShotChain();
+                                     })));
   }
   if (poison) {
     if (Sprite* sign = Sprite::create(picture)) {

@@ -63,7 +63,10 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   playEffect("sounds/button_click.wav");
   auto* button = dynamic_cast<Node*>(sender);
   GameData* data = GameData::getInstance();
-  switch (button ? button->getTag() : -1) {
+  int tag = button ? button->getTag() : -1;
+  // A finished level sells nothing and keeps its shooter as it was.
+  if (tag != 0 && !isGameOpen()) tag = -1;
+  switch (tag) {
     case 0:
       openDialog("PauseLayer", {});
       break;

@@ -8,6 +8,7 @@
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/node/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
@@ -49,9 +50,12 @@ void GameScene::removeBubbleOne(Bubble* bubble) {
 void GameScene::removeBubbleAction(Bubble* bubble) {
   if (!bubble) return;
   checkRemovePoisonOrEnergyBubble(bubble);
+  holdShotChain();
   bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(poppedCount * 0.05)),
-                                     FadeOut::create(0.2f),
-                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+                                     FadeOut::create(0.2f), CallFuncN::create([this](Node* node) {
+                                       callbackRemoveBubble(node);
+                                       releaseShotChain();
+                                     })));
 }
 
 void GameScene::callbackRemoveBubble(Node* node) {
@@ -110,8 +114,12 @@ void GameScene::downBubbleAction(Bubble* bubble) {
   double u = random48() * 4.656612873077393e-10;
   Vec2 target(static_cast<float>(bubble->getPositionX() + (2 * u - 1) * 30), 230 - y0);
   float duration = std::min(std::fabs(bubble->getPositionY() - target.y) / 300.0f, 0.9f);
+  holdShotChain();
   bubble->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(duration, target)),
-                                     CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
+                                     CallFuncN::create([this](Node* node) {
+                                       callbackRemoveBubble(node);
+                                       releaseShotChain();
+                                     })));
 }
 
 void GameScene::removeAllBubblesEnded() {
@@ -168,25 +176,31 @@ void GameScene::onBubbleMatchProcessFinish() {
   }
   updateCurRowCount();
   updateCamera(true);
-  if (judgeFinish()) return;
-  if (leftBubbleCount == 10) {
-    showTenLeftWarning();
-  } else {
-    setEnable();
-  }
+  // Running out of bubbles is judged when the chain has ended (releaseShotChain below, or the last
+  // of the removals, penalties and the camera that are still under way).
+  if (!judgeFinish() && leftBubbleCount == 10) showTenLeftWarning();
+  releaseShotChain();  // the hold the shot took when it was fired
 }
 
 void GameScene::showTenLeftWarning() {
   Size win = Director::getInstance().getWinSize();
+  // A missing picture must not hold the controls back, but it is said: a language folder that is
+  // not searched loses exactly these.
   Node* banner = Sprite::create("share/badbubble.png");
-  if (!banner) banner = Node::create();
+  if (!banner) {
+    logSystem("main", "ten-left warning: picture share/badbubble.png is missing");
+    banner = Node::create();
+  }
   float height = banner->getContentSize().height;
   banner->setPosition(win.width * 0.5f, win.height + height);
   if (Sprite* text = Sprite::create("text/text_left_10_bubbles.png")) {
     text->setPosition(banner->getContentSize().width / 2, height / 2);
     banner->addChild(text);
+  } else {
+    logSystem("main", "ten-left warning: picture text/text_left_10_bubbles.png is missing");
   }
   addChild(banner, 1000);
+  holdShotChain();
   banner->runAction(Sequence::create(
       EaseBackOut::create(MoveTo::create(0.3f, {win.width * 0.5f, win.height * 0.5f})), DelayTime::create(1),
       MoveTo::create(0.3f, {win.width * 0.5f, -height}),
@@ -195,5 +209,5 @@ void GameScene::showTenLeftWarning() {
 
 void GameScene::onLeft10BubbleHide(Node* node) {
   node->removeFromParent();
-  setEnable();
+  releaseShotChain();
 }

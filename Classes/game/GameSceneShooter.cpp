@@ -46,7 +46,7 @@ Bubble* GameScene::createShooterBubble(int entryIndex) {
 }
 
 void GameScene::swapReadyWaitBubble() {
-  if (boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return;
+  if (!isGameOpen() || isShotChainRunning() || boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return;
   std::swap(readyBubble, waitBubble);
   updateCamera(false);
 }
@@ -59,6 +59,7 @@ void GameScene::changeWaitToReady() {
 }
 
 void GameScene::renewWaitBubble() {
+  if (!isGameOpen()) return;
   if (!readyBubble && leftBubbleCount >= 1) {
     readyBubble = createShooterBubble(shotColorIndex);
     updateCamera(false);
@@ -102,7 +103,7 @@ void GameScene::refreshNavSmallBalls(Vec2 direction) {
   std::vector<Vec2> centres;
   centres.reserve(boardBubbles.size());
   for (auto it = boardBubbles.rbegin(); it != boardBubbles.rend(); ++it) centres.push_back((*it)->getPosition());
-  for (Vec2 point : longGuidePath(*this, centres, readyBubble->getPosition(), direction, boardHeight,
+  for (Vec2 point : longGuidePath(*this, centres, readyBubblePlace(), direction, boardHeight,
                                   winSize().width)) {
     if (Sprite* dot = createSmallBall(color)) {
       dot->setPosition(guideNode->convertToNodeSpace(boardLayer->convertToWorldSpace(point)));
@@ -112,15 +113,21 @@ void GameScene::refreshNavSmallBalls(Vec2 direction) {
 }
 
 void GameScene::aimAt(Vec2 point) {
+  // The guide is drawn for this touch's direction, from where the camera is about to swing the
+  // ready bubble, before the camera does so.
   Vec2 direction = (point - shooterOrigin).normalized();
-  refreshNavSmallBalls(direction);
   shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
   shooterSprite->setRotation(90 - shotAngle);
+  refreshNavSmallBalls(direction);
   updateCamera(false);
 }
 
+bool GameScene::isAimable() const {
+  return readyBubble && isGameOpen() && !isShotChainRunning() && boardLayer->getNumberOfRunningActions() == 0;
+}
+
 bool GameScene::onTouchBegan(Touch* touch) {
-  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return false;
+  if (!isAimable()) return false;
   Vec2 location = touch->getLocation();
   if (Node* swap = layerBottom->getChildByTag(1)) {
     Size size = swap->getBoundingBox().size;
@@ -131,16 +138,19 @@ bool GameScene::onTouchBegan(Touch* touch) {
   guideNode->removeAllChildren();
   guideNode->setRotation(0);
   aimAt(location);
+  aiming_ = true;
   return true;
 }
 
 void GameScene::onTouchMoved(Touch* touch) {
-  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return;
+  if (!aiming_ || !isAimable()) return;
   aimAt(touch->getLocation());
 }
 
 void GameScene::onTouchEnded(Touch* touch) {
-  if (!readyBubble || boardLayer->getNumberOfRunningActions() > 0) return;
+  bool aimed = aiming_;
+  aiming_ = false;
+  if (!aimed || !isAimable() || leftBubbleCount <= 0) return;
   Vec2 direction = (touch->getPreviousLocation() - shooterOrigin).normalized();
   shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
   shooterSprite->setRotation(90 - shotAngle);
@@ -150,6 +160,7 @@ void GameScene::onTouchEnded(Touch* touch) {
   if (!(direction.y > 0.3f)) return;
   if (boardLayer->getNumberOfRunningActions() > 0) return;
   setDisableEnable();
+  holdShotChain();  // released when the shot's wrap-up has advanced the board
   if (readyBubble->getBubbleColor() == COLOR_BOMB) gameAnalytics().useItem("bomb", 1);
   if (readyBubble->getBubbleColor() == COLOR_COLORFUL) gameAnalytics().useItem("colorful", 1);
   schedule([this](float dt) { onUpdate(dt); }, kFlightInterval, "flight");
@@ -163,23 +174,34 @@ void GameScene::updateCurRowCount() {
   curRowCount = boardBubbles.empty() ? 1 : deepest + 1;
 }
 
-void GameScene::updateCamera(bool animated) {
-  Size win = winSize();
-  float b = win.height - 50 - 50 - 130 - 32;
+float GameScene::cameraReference() const {
+  float b = winSize().height - 50 - 50 - 130 - 32;
   float used = getRowHeight(curRowCount);
-  if (used > b) b = used;
+  return used > b ? used : b;
+}
+
+Vec2 GameScene::readyBubblePlace() const {
+  double a = shotAngle * 0.017453292;
+  return {static_cast<float>(winSize().width * 0.5 + 25 * std::cos(a)),
+          static_cast<float>(-130 - (50 - (25 * std::sin(a) + 24)) - (cameraReference() - boardHeight))};
+}
+
+void GameScene::updateCamera(bool animated) {
+  float b = cameraReference();
   float target = b - boardHeight + 230;
   float duration = std::fabs(target - boardLayer->getPositionY()) / 200;
   if (animated) {
     boardLayer->stopAllActions();
-    boardLayer->runAction(Sequence::create(MoveTo::create(duration, {0, target}), CallFunc::create([] {})));
+    cameraMoving_ = true;
+    boardLayer->runAction(Sequence::create(MoveTo::create(duration, {0, target}), CallFunc::create([this] {
+                                             cameraMoving_ = false;
+                                             settleShotChain();
+                                           })));
   } else {
     boardLayer->setPosition(0, target);
   }
   if (readyBubble) {
-    double a = shotAngle * 0.017453292;
-    Vec2 place(static_cast<float>(win.width * 0.5 + 25 * std::cos(a)),
-               static_cast<float>(-130 - (50 - (25 * std::sin(a) + 24)) - (b - boardHeight)));
+    Vec2 place = readyBubblePlace();
     if (animated) {
       readyBubble->runAction(MoveTo::create(duration, place));
     } else {

@@ -9,7 +9,8 @@
 #include "Classes/services/GameData.h"
 #include "engine/base/Log.h"
 
-int parseLenientInt(const char* text) {
+int parseLenientInt(const char* text, bool* clamped) {
+  if (clamped) *clamped = false;
   if (!text) return 0;
   while (std::isspace(static_cast<unsigned char>(*text))) ++text;
   bool negative = false;
@@ -19,8 +20,10 @@ int parseLenientInt(const char* text) {
     if (value <= static_cast<long long>(INT_MAX) + 1) value = value * 10 + (*text - '0');
   }
   if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
+  if (value > INT_MAX || value < INT_MIN) {
+    if (clamped) *clamped = true;
+    return value > INT_MAX ? INT_MAX : INT_MIN;
+  }
   return static_cast<int>(value);
 }
 
@@ -43,7 +46,19 @@ bool parseStageTable(const std::string& xml, std::vector<StageInfo>* stages, std
     };
     StageInfo stage;
     stage.stageid = number("stageid");
-    stage.move = number("move");
+    {
+      const auto* child = element->FirstChildElement("move");
+      const char* text = child ? child->GetText() : nullptr;
+      bool clamped = false;
+      stage.move = parseLenientInt(text, &clamped);
+      // Stage 0 is the table's placeholder and never played.
+      bool unplayable = stage.move <= 0 && stage.stageid != 0;
+      if (stage.move < 0) stage.move = 0;
+      if (clamped || unplayable) {
+        engine::logSystem("main", "stage %d: move '%s' is read as %d shots", stage.stageid, text ? text : "",
+                          stage.move);
+      }
+    }
     stage.onestar = number("onestar");
     stage.twostar = number("twostar");
     stage.threestar = number("threestar");

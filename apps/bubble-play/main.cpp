@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Classes/services/GameData.h"
+#include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -105,11 +106,7 @@ bool hasDisplay() {
 void setUpFiles(const Options& o) {
   auto* files = engine::FileUtils::getInstance();
   files->setAssetRoot(o.assets);
-  std::vector<std::string> paths{"./"};
-  if (o.lang == "zh") paths.push_back("share/Localized_zh");
-  paths.push_back("share/Localized_en");
-  files->setSearchPaths(paths);
-  if (files->isFileExist("fileLookup.plist")) files->loadFilenameLookupDictionaryFromFile("fileLookup.plist");
+  installLanguageSearchPaths(o.lang);
   std::error_code ec;
   std::filesystem::create_directories(o.data, ec);
   if (ec)
@@ -150,6 +147,7 @@ class LevelFlow {
     if (next_ > 0 && director.getTotalTime() >= nextAt_) {
       int level = next_;
       next_ = 0;
+      platform_.adoptWindowShape();  // the next screen is laid out for the window as it is now
       if (!showLevel(level)) {
         platform_.quit();
         return;

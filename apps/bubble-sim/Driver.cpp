@@ -85,10 +85,18 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
     };
     std::string v;
     double number = 0;
-    if (arg == "--assets") {
-      if (!value(&o->assets)) return false;
-    } else if (arg == "--overlay") {
-      if (!value(&o->overlay)) return false;
+    if (arg == "--assets" || arg == "--overlay") {
+      std::string* folder = arg == "--assets" ? &o->assets : &o->overlay;
+      if (!value(folder)) return false;
+      // Search paths are taken from the asset root unless absolute, so a relative folder is
+      // made absolute here, against the directory the driver was started in.
+      std::error_code ec;
+      std::filesystem::path path = std::filesystem::absolute(*folder, ec);
+      if (ec || !std::filesystem::is_directory(path, ec)) {
+        *error = arg + " " + *folder + ": no such folder";
+        return false;
+      }
+      *folder = path.lexically_normal().string();
     } else if (arg == "--data") {
       if (!value(&o->data)) return false;
     } else if (arg == "--now" || arg == "--seed" || arg == "--window-height") {

@@ -1,9 +1,11 @@
 #include "apps/bubble-sim/GameCommands.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
 #include "apps/bubble-sim/Driver.h"
@@ -75,7 +77,17 @@ json_t* progress() {
   return o;
 }
 
-// Touch down (or move, when a touch is already down) at the shooter's origin + 150 along DEG.
+// Why the game would not take a touch now.
+std::string refusal(const GameScene* game) {
+  if (!game->isGameOpen()) return "the level is finished";
+  if (game->hasTutorialCard()) return "the tutorial card is open";
+  if (game->isShotChainRunning()) return "a shot is in progress";
+  if (!game->controlsEnabled) return "the controls are off";
+  return "the game refused the touch";
+}
+
+// Touch down (or move, when the game already aims with a touch) at a point on the ray from the
+// shooter's origin at DEG that lies inside the aiming band; `shoot` also lifts it (fires).
 bool aim(const std::vector<std::string>& args, bool fire, std::string* error) {
   GameScene* game = runningGame();
   double degrees = 0;
@@ -87,19 +99,37 @@ bool aim(const std::vector<std::string>& args, bool fire, std::string* error) {
     *error = fire ? "usage: shoot DEG" : "usage: aim DEG";
     return false;
   }
-  double radians = degrees * M_PI / 180;
-  engine::Vec2 point(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(radians)),
-                     static_cast<float>(game->shooterOrigin.y + 150 * std::sin(radians)));
+  double radians = degrees * M_PI / 180, sine = std::sin(radians), cosine = std::cos(radians);
+  if (!(sine > 0.3)) {
+    *error = "the angle is below the limit: the game fires only when sin(DEG) > 0.3 (about 17.5 to 162.5)";
+    return false;
+  }
+  // The band is 100 <= y < window height - 32; 150 out along the ray unless that leaves it.
+  double top = Director::getInstance().getWinSize().height - 33;
+  double y = std::clamp(game->shooterOrigin.y + 150 * sine, 101.0, top);
+  double distance = (y - game->shooterOrigin.y) / sine;
+  engine::Vec2 point(static_cast<float>(game->shooterOrigin.x + distance * cosine), static_cast<float>(y));
   auto& dispatcher = Director::getInstance().getEventDispatcher();
-  if (!dispatcher.isTouchActive()) {
+  if (!game->isAiming()) {
+    if (dispatcher.isTouchActive()) {
+      *error = "a touch is down that the game did not take";
+      return false;
+    }
+    std::string why = refusal(game);
     dispatcher.dispatchTouch(Phase::Began, point);
-    if (!dispatcher.isTouchActive()) {
-      *error = "the game did not take the touch (controls off, camera moving, or aim too low)";
+    if (!game->isAiming()) {
+      if (dispatcher.isTouchActive()) dispatcher.dispatchTouch(Phase::Ended, point);
+      *error = "the game did not take the touch: " + why;
       return false;
     }
   }
   dispatcher.dispatchTouch(Phase::Moved, point);
-  if (fire) dispatcher.dispatchTouch(Phase::Ended, point);
+  if (!fire) return true;
+  dispatcher.dispatchTouch(Phase::Ended, point);
+  if (!game->isShotChainRunning()) {
+    *error = "the game did not fire: " + refusal(game);
+    return false;
+  }
   return true;
 }
 
@@ -107,6 +137,7 @@ bool aim(const std::vector<std::string>& args, bool fire, std::string* error) {
 
 void addGameCommands(Driver& driver) {
   engine::setDeviceLanguage(driver.options().lang);
+  installLanguageSearchPaths(driver.options().lang);
   for (const auto& [key, value] : driver.options().online) AnalyticsRecorder::getInstance().setOnlineValue(key, value);
 
   driver.addCommand("play", [&driver](const auto& args, std::string* error) -> json_t* {
@@ -169,7 +200,7 @@ void addGameCommands(Driver& driver) {
     long frames = 0, maxFrames = static_cast<long>(std::ceil(limit * 60));
     auto settled = [&] {
       GameScene* g = runningGame();
-      return g != game || g->dialogsOpened != dialogsAtStart || g->isAcceptingInput();
+      return g != game || g->dialogsOpened != dialogsAtStart || !g->isShotChainRunning();
     };
     while (!settled() && frames < maxFrames) {
       driver.runFrames(1);

@@ -4,11 +4,13 @@
 
 #define ZLIB_CONST
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "engine/base/Base64.h"
@@ -181,18 +183,40 @@ bool inflateLimited(const std::vector<uint8_t>& input, size_t limit, std::vector
   return fail(error, "compressed data is corrupt");
 }
 
+// Decompresses zstd frames into at most limit + 1 bytes, as inflateLimited does.
+bool zstdLimited(const std::vector<uint8_t>& input, size_t limit, std::vector<uint8_t>& output, std::string& error) {
+  std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), &ZSTD_freeDStream);
+  if (!stream) return fail(error, "cannot start decompression");
+  output.resize(limit + 1);
+  ZSTD_inBuffer in{input.data(), input.size(), 0};
+  ZSTD_outBuffer out{output.data(), output.size(), 0};
+  size_t result = 0;
+  while (in.pos < in.size && out.pos < out.size) {
+    result = ZSTD_decompressStream(stream.get(), &out, &in);
+    if (ZSTD_isError(result)) return fail(error, "compressed data is corrupt");
+    if (result == 0 && in.pos == in.size) break;
+  }
+  output.resize(out.pos);
+  if (out.pos == out.size) return true;  // longer than expected: the length check says so
+  if (input.empty() || result != 0) return fail(error, "compressed data is truncated");
+  return true;
+}
+
 bool readBase64(std::string_view text, const char* compression, size_t count, std::vector<uint32_t>& gids,
                 std::string& error) {
   std::string_view method = compression ? compression : "";
-  if (method == "zstd") return fail(error, "zstd compression is not supported");
-  if (!method.empty() && method != "zlib" && method != "gzip") {
+  if (!method.empty() && method != "zlib" && method != "gzip" && method != "zstd") {
     return fail(error, "unsupported compression " + quoted(method));
   }
   std::optional<std::vector<uint8_t>> decoded = base64Decode(text);
   if (!decoded) return fail(error, "invalid base64 data");
   const size_t expected = count * 4;
   std::vector<uint8_t> inflated;
-  if (!method.empty() && !inflateLimited(*decoded, expected, inflated, error)) return false;
+  if (method == "zstd") {
+    if (!zstdLimited(*decoded, expected, inflated, error)) return false;
+  } else if (!method.empty() && !inflateLimited(*decoded, expected, inflated, error)) {
+    return false;
+  }
   const std::vector<uint8_t>& bytes = method.empty() ? *decoded : inflated;
   if (bytes.size() < expected) {
     return fail(error, "tile data has " + std::to_string(bytes.size()) + " bytes, expected " +

@@ -1,7 +1,7 @@
 // Tile maps in the TMX format of the Tiled editor, read from XML text already in memory.
 // Kept: the map and tile sizes, every tile layer's GIDs, the tilesets' descriptions and the map's
-// properties. Orthogonal, finite maps only; layer data may be CSV, base64 (uncompressed, zlib or
-// gzip) or the XML <tile> form. Object groups and image layers are skipped; tile layers inside
+// properties. Orthogonal, finite maps only; layer data may be CSV, base64 (uncompressed, zlib, gzip
+// or zstd) or the XML <tile> form. Object groups and image layers are skipped; tile layers inside
 // group layers are read. No file is ever opened: an external tileset (.tsx) is recorded by name.
 #pragma once
 #include <cstdint>

@@ -167,11 +167,12 @@ TEST(Container, LengthByteIsTrustedOnlyWithinTheLastBlock) {
     ASSERT_EQ(result.length, -1) << lastLength;
     ASSERT_TRUE(result.untouched) << lastLength;
   }
-  // Without blocks there is no last block to take bytes from, even though the HMAC matches.
+  // Without blocks there is no last block to take bytes from: an authentic empty container is
+  // empty whatever its length byte says.
   for (uint8_t lastLength : {1, 15}) {
     Bytes empty = encrypt({});
     empty[4] = lastLength;
-    EXPECT_EQ(decrypt(empty, gamePassword(), 64).length, -1);
+    EXPECT_EQ(decrypt(empty, gamePassword(), 64).length, 0);
   }
 }
 

@@ -15,16 +15,20 @@
 namespace {
 
 const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
+const std::string kCrypt = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-crypt";
 
-// Runs the driver with `options`, feeding it `commands`; one parsed answer per command.
-std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands) {
+// Runs the driver with `options` in the folder `cwd` (the current one when empty), feeding it
+// `commands`; one parsed answer per command.
+std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands,
+                         const std::string& cwd = "") {
   TempDir io;
   std::string input = io / "in.txt";
   {
     std::ofstream in(input);
     for (const auto& c : commands) in << c << "\n";
   }
-  std::string command = kSim + " " + options + " < " + input + " 2>/dev/null";
+  std::string command = (cwd.empty() ? "" : "cd '" + cwd + "' && ") + kSim + " " + options + " < " + input +
+                        " 2>/dev/null";
   std::vector<json_t*> answers;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return answers;
@@ -71,6 +75,64 @@ TEST_F(Driver, AnswersEveryCommandWithOneLineAndGoesOnAfterErrors) {
   EXPECT_TRUE(json_is_array(json_object_get(answers[10], "log")));
   EXPECT_NE(errorOf(answers[12]).find("cannot build the game screen"), std::string::npos);
   release(answers);
+}
+
+// Encrypts `plain` into `path` with the container tool, as the asset pipeline does.
+void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
+  std::filesystem::create_directories(path.parent_path());
+  std::string source = path.string() + ".plain";
+  std::ofstream(source) << plain;
+  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
+  std::filesystem::remove(source);
+}
+
+int integerOf(json_t* answer, const char* key) {
+  return static_cast<int>(json_integer_value(json_object_get(answer, key)));
+}
+bool flagOf(json_t* answer, const char* key) { return json_is_true(json_object_get(answer, key)); }
+
+// A relative overlay with an 11-shot stage 1 (its shot leaves 10: the warning shows) and stage 4,
+// the guide-line level with its tutorial card. The driver answers with what the game did.
+TEST_F(Driver, AimShootStateAndSettleTellTheTruth) {
+  TempDir dir;
+  std::string stages = "<stages>";
+  for (int n = 0; n <= 4; ++n) {
+    stages += "<stage><stageid>" + std::to_string(n) + "</stageid><move>11</move><onestar>100</onestar>"
+              "<twostar>200</twostar><threestar>300</threestar><ready>2</ready></stage>";
+  }
+  writeEncrypted(dir / "overlay/share/stage", stages + "</stages>");
+  writeEncrypted(dir / "overlay/share/map/m1",
+                 "<map orientation=\"orthogonal\" width=\"11\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
+                 "<layer name=\"bubble\" width=\"11\" height=\"1\"><data encoding=\"csv\">"
+                 "8,0,0,0,0,1,1,0,0,0,0</data></layer></map>");
+  auto answers = run("--overlay overlay --seed 1",
+                     {"play 1", "state", "shoot 10", "shoot 90", "state", "aim 90", "settle", "state", "log", "play 4",
+                      "state", "shoot 90"},
+                     dir.path());
+  ASSERT_EQ(answers.size(), 12u);
+  EXPECT_TRUE(isOk(answers[0])) << errorOf(answers[0]);
+  EXPECT_EQ(integerOf(answers[1], "leftBubbleCount"), 11);  // the overlay's stage, found from a relative path
+  EXPECT_FALSE(flagOf(answers[1], "busy"));
+  EXPECT_FALSE(flagOf(answers[1], "tutorial"));
+  EXPECT_NE(errorOf(answers[2]).find("below the limit"), std::string::npos) << errorOf(answers[2]);
+  EXPECT_TRUE(isOk(answers[3])) << errorOf(answers[3]);
+  EXPECT_TRUE(flagOf(answers[4], "busy"));
+  EXPECT_NE(errorOf(answers[5]).find("a shot is in progress"), std::string::npos) << errorOf(answers[5]);
+  EXPECT_TRUE(flagOf(answers[6], "settled"));
+  EXPECT_GT(json_real_value(json_object_get(answers[6], "seconds")), 1.5);  // the warning is part of the shot
+  EXPECT_FALSE(flagOf(answers[7], "busy"));
+  EXPECT_TRUE(flagOf(answers[7], "controlsEnabled"));
+  EXPECT_EQ(integerOf(answers[7], "leftBubbleCount"), 10);
+  char* log = json_dumps(answers[8], JSON_COMPACT);
+  EXPECT_EQ(std::string(log).find("missing"), std::string::npos) << log;  // the language folder is searched
+  std::free(log);
+  EXPECT_TRUE(flagOf(answers[10], "tutorial"));
+  EXPECT_NE(errorOf(answers[11]).find("tutorial card"), std::string::npos) << errorOf(answers[11]);
+  release(answers);
+
+  auto none = run("--overlay no-such-folder", {"state"}, dir.path());
+  EXPECT_TRUE(none.empty());  // refused at the start, loudly on standard error
+  release(none);
 }
 
 TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {

@@ -91,6 +91,36 @@ TEST_F(Flight, ShortGuideHasSevenDotsAndTheLongGuideEndsInTheLandingCell) {
   EXPECT_NEAR(p.y, cell.y, 1e-3);
 }
 
+// Both guides follow the touch they are drawn for: the short one turns with the newest aim, and
+// the long one starts where the ready bubble is swung to, so it ends where the shot lands.
+TEST_F(Flight, GuidesShowTheAimTheTouchJustMade) {
+  GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}});
+  ASSERT_NE(game, nullptr);
+  auto& d = engine::Director::getInstance().getEventDispatcher();
+  auto at = [game](double degrees) {
+    double a = degrees * M_PI / 180;
+    return engine::Vec2(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
+                        static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
+  };
+  d.dispatchTouch(Phase::Began, at(45));
+  d.dispatchTouch(Phase::Moved, at(135));
+  EXPECT_NEAR(game->guideNode->getRotation(), -135, 1e-3);
+  d.dispatchTouch(Phase::Cancelled, at(135));
+
+  game->navActive = true;
+  d.dispatchTouch(Phase::Began, at(40));
+  d.dispatchTouch(Phase::Moved, at(140));
+  ASSERT_GT(game->guideNode->getChildrenCount(), 3u);
+  engine::Node* last = game->guideNode->getChildren().back();
+  engine::Vec2 end = game->boardLayer->convertToNodeSpace(game->guideNode->convertToWorldSpace(last->getPosition()));
+  d.dispatchTouch(Phase::Ended, at(140));
+  settle(game);
+  ASSERT_EQ(game->boardBubbles.size(), 4u);
+  Bubble* landed = game->boardBubbles.back();
+  EXPECT_NEAR(end.x, landed->getPositionX(), 1e-3);
+  EXPECT_NEAR(end.y, landed->getPositionY(), 1e-3);
+}
+
 }  // namespace
 
 namespace {

@@ -2,6 +2,7 @@
 // play state in both modes, and the clean failures.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -86,14 +87,31 @@ TEST_F(GameSceneBuild, PlayStateInBothModes) {
   ASSERT_NE(game, nullptr);
   EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);
   EXPECT_TRUE(game->waitBubble->isBasicBubble());  // 9: a random basic colour
+  game->addBubbleCount(INT_MAX);
+  EXPECT_EQ(game->leftBubbleCount, INT_MAX);  // clamped, never wrapped
   game->addBubbleCount(-30);
+  EXPECT_EQ(game->leftBubbleCount, INT_MAX - 30);
+  game->addBubbleCount(INT_MIN);
   EXPECT_EQ(game->leftBubbleCount, 0);
+
+  // Every comma splits, and an empty piece is colour 0.
+  for (auto [ready, pieces] : {std::pair<const char*, std::vector<std::string>>{"3,", {"3", ""}},
+                               {"", {""}},
+                               {"1,,2", {"1", "", "2"}}}) {
+    engine::Director::getInstance().reset();
+    GameData::getInstance()->clearStages();
+    writeStages({{1, 25, 100, 200, 300, ready}});
+    game = play(1);
+    ASSERT_NE(game, nullptr) << ready << ": " << GameScene::lastBuildError();
+    EXPECT_EQ(game->shotColors, pieces) << ready;
+    EXPECT_EQ(game->waitBubble->getBubbleColor(), pieces.size() > 1 ? std::atoi(pieces[1].c_str()) : 0) << ready;
+  }
 }
 
 TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
   // Stage numbers no shipped map uses, so that only this test's files are found.
   writeStages({{901, 20, 1, 2, 3, "1"}, {902, 20, 1, 2, 3, "1"}, {903, 20, 1, 2, 3, "1"}, {904, 20, 1, 2, 3, "1"},
-               {905, 20, 1, 2, 3, "1"}, {906, 20, 1, 2, 3, ""}});
+               {905, 20, 1, 2, 3, "1"}, {906, 20, 1, 2, 3, "3,99"}});
   env.assets().write("share/map/m902", "this is not a container at all");
   writeEncrypted("share/map/m903", csvMap({{1}}), "another password");
   writeEncrypted("share/map/m904", csvMap({{1}}) + std::string(10240, ' '));
@@ -108,7 +126,7 @@ TEST_F(GameSceneBuild, BrokenLevelsFailCleanly) {
       {3, "share/map/m903: cannot be decrypted"},
       {4, "share/map/m904: larger than 10239 bytes"},
       {5, "share/map/m905: the map has no layer \"bubble\""},
-      {6, "stage 906 has no shooter colours"},
+      {6, "stage 906: shooter entry '99' is not a colour of the game"},
       {9, "the stage table holds no stage 9"},
   };
   for (const auto& c : cases) {

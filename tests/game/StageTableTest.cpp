@@ -32,6 +32,25 @@ TEST(StageTable, ChildrenInOrderAndReadyCarriesOver) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST(StageTable, ShotCountsOutsideOneToIntMaxAreReadIntoRangeAndLogged) {
+  struct Case {
+    const char* move;
+    int shots;
+    bool logged;
+  } cases[] = {{"20", 20, false}, {"0", 0, true}, {"-5", 0, true}, {"2147483647", 2147483647, false},
+               {"2147483648", 2147483647, true}, {"-99999999999", 0, true}};
+  for (const auto& c : cases) {
+    std::vector<StageInfo> stages;
+    std::string error;
+    engine::takeLogLines();
+    ASSERT_TRUE(parseStageTable(std::string("<s><a><stageid>7</stageid><move>") + c.move + "</move></a></s>", &stages,
+                                &error));
+    EXPECT_EQ(stages.at(0).move, c.shots) << c.move;
+    auto lines = engine::takeLogLines();
+    EXPECT_EQ(!lines.empty() && lines.back().find("stage 7: move") != std::string::npos, c.logged) << c.move;
+  }
+}
+
 class StageTableLoad : public GameFixture {};
 
 TEST_F(StageTableLoad, LoadsOncePerProcess) {

@@ -46,6 +46,8 @@ class FixtureBoard : public BoardGrid {
     return board;
   }
 
+  void clear(int row, int column) { cells_.at(row).at(column) = {}; }
+
   CellInfo cell(int row, int column) const override {
     return isInsideBoard(row, column) ? cells_[row][column] : CellInfo{};
   }

@@ -81,6 +81,16 @@ TEST(Snapping, FindsTheFirstFreeCellWalkingBackAlongThePath) {
   }
 }
 
+TEST(Snapping, AShotTouchingTheLastRowFromBelowTakesItsNearestFreeCell) {
+  const float h = getRowHeight(150);
+  FixtureBoard board = FixtureBoard::full(150);
+  for (int column = 0; column < columnsInRow(149); ++column)
+    if (column != 5) board.clear(149, column);
+  Vec2 below = cellCentre(149, 5, h) + Vec2(3, -20);
+  EXPECT_EQ(getAdjustBubbleRowCol(board, below, {0, 1}, h, kWindowWidth), (RowCol{149, 6}));
+  EXPECT_EQ(getAdjustBubbleRowCol(board, below - Vec2(6, 0), {0.6f, 0.8f}, h, kWindowWidth), (RowCol{149, 4}));
+}
+
 TEST(Snapping, AWalkThatFindsNoFreeCellEndsInsideTheGrid) {
   const float h = getRowHeight(150);
   const FixtureBoard full = FixtureBoard::full(150);

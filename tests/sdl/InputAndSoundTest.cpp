@@ -39,6 +39,45 @@ TEST(SdlViewportTest, TheDesignWidthFillsTheWindowWithinTheHeightsLayoutsAreMade
   }
 }
 
+// A screen is laid out for the visible height it was built with: a resized window keeps that
+// height and shows all of it, scaled and centred, until the window's shape is adopted again.
+TEST(SdlWindowTest, AResizeLetterboxesTheHeightTheScreenWasBuiltFor) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Director::getInstance().reset();
+  Director::getInstance().setDesignResolution(320, 480);
+  std::string error;
+  auto platform = SdlPlatform::openWindow({"test", 640, 1138}, &error);
+  ASSERT_TRUE(platform) << error;
+  EXPECT_FLOAT_EQ(Director::getInstance().getWinSize().height, 569);
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  struct Case {
+    int width, height;
+  } cases[] = {{1000, 700}, {300, 1200}, {640, 1138}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    SDL_SetWindowSize(window, c.width, c.height);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    platform->handleEvent(e);
+    EXPECT_FLOAT_EQ(Director::getInstance().getWinSize().height, 569);
+    const SDL_Rect& area = platform->viewport().pixels;
+    EXPECT_GE(area.x, 0);
+    EXPECT_GE(area.y, 0);
+    EXPECT_LE(area.x + area.w, c.width);
+    EXPECT_LE(area.y + area.h, c.height);
+    EXPECT_NEAR(static_cast<double>(area.h) / area.w, 569.0 / 320, 0.01);
+    EXPECT_TRUE(area.w == c.width || area.h == c.height);
+  }
+  SDL_SetWindowSize(window, 1000, 700);
+  platform->adoptWindowShape();
+  EXPECT_FLOAT_EQ(Director::getInstance().getWinSize().height, 480);  // as wide as it gets
+  Director::getInstance().reset();
+  setPlatform(nullptr);
+}
+
 class InputTest : public SdlFixture {
  protected:
   void SetUp() override {

@@ -66,7 +66,7 @@ TEST_P(EncodingTest, GivesTheSameGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncodingTest,
                          ::testing::Values("map_csv.tmx", "map_base64.tmx", "map_base64_zlib.tmx",
-                                           "map_base64_gzip.tmx", "map_xml.tmx"),
+                                           "map_base64_gzip.tmx", "map_base64_zstd.tmx", "map_xml.tmx"),
                          [](const auto& info) {
                            std::string name = info.param;
                            return name.substr(4, name.size() - 8);  // "map_csv.tmx" -> "csv"
@@ -172,6 +172,7 @@ struct BadMap {
 std::vector<BadMap> badMaps() {
   const std::string csv = R"(encoding="csv")";
   const std::string zlib = R"(encoding="base64" compression="zlib")";
+  const std::string zstd = R"(encoding="base64" compression="zstd")";
   return {
       {"Empty", "", "XML"},
       {"NotWellFormed", "<map width=\"2\"", "XML"},
@@ -218,8 +219,10 @@ std::vector<BadMap> badMaps() {
       {"ZlibTruncated", layerWith(zlib, "eJxjYEA="), "truncated"},                     // 16 zero bytes, cut
       {"ZlibNotCompressed", layerWith(zlib, "aGVsbG8sIG5vdCB6bGliIQ=="), "corrupt"},   // "hello, not zlib!"
       {"GzipBadBase64", layerWith(R"(encoding="base64" compression="gzip")", "H4sI!"), "invalid base64"},
-      {"Zstd", layerWith(R"(encoding="base64" compression="zstd")", "KLUv/Q=="),
-       "zstd compression is not supported"},
+      {"ZstdTooShort", layerWith(zstd, "KLUv/QRYRQAAEAAAAQAbwAL6F3oY"), "12 bytes, expected 16"},  // 12 zero bytes
+      {"ZstdTooLong", layerWith(zstd, "KLUv/QRYRQAAEAAAAQAewAJBsvbo"), "longer than"},             // 20 zero bytes
+      {"ZstdTruncated", layerWith(zstd, "KLUv/Q=="), "truncated"},
+      {"ZstdNotCompressed", layerWith(zstd, "aGVsbG8sIG5vdCB6bGliIQ=="), "corrupt"},
       {"UnknownCompression", layerWith(R"(encoding="base64" compression="lzma")", ""),
        "unsupported compression"},
       {"UnknownEncoding", layerWith(R"(encoding="hex")", "01020304"), "unsupported encoding \"hex\""},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 
 #include "engine/base/Director.h"
@@ -28,6 +29,22 @@ void defaultWindowSize(int* width, int* height) {
       *width = *height * 9 / 16;
     }
   }
+}
+
+// Whether an OpenGL renderer rasterises on the processor (Mesa's llvmpipe and softpipe, as on a
+// virtual display or a machine without a graphics driver). SDL's own software renderer then draws
+// the same frames for a fraction of the processor time.
+bool isSoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString || !SDL_GL_GetCurrentContext()) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software Rasterizer") != std::string::npos;
 }
 
 bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK; }
@@ -79,6 +96,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& option
   }
   SDL_SetWindowMinimumSize(p->window_, 160, 240);
   p->sdl_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (p->sdl_ && isSoftwareOpenGl(p->sdl_)) {
+    SDL_DestroyRenderer(p->sdl_);
+    p->sdl_ = nullptr;
+  }
   if (!p->sdl_) p->sdl_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!p->sdl_) {
     *error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -129,7 +150,7 @@ Size SdlPlatform::measureText(const std::string& text, const std::string& fontNa
   return fonts_->measure(text, fontName, fontSize);
 }
 
-void SdlPlatform::updateViewport() {
+void SdlPlatform::updateViewport(bool refit) {
   int width = 0, height = 0;
   if (window_) {
     SDL_GetRendererOutputSize(sdl_, &width, &height);
@@ -137,12 +158,18 @@ void SdlPlatform::updateViewport() {
     width = surface_->w, height = surface_->h;
   }
   float designWidth = Director::getInstance().getDesignResolution().width;
-  viewport_ = SdlViewport::fit(width, height, designWidth, kMinVisibleHeight, kMaxVisibleHeight);
-  renderer_->setViewport(viewport_.pixels);
-  if (window_) {
-    Director::getInstance().setFrameSize(static_cast<float>(viewport_.pixels.w),
-                                         static_cast<float>(viewport_.pixels.h));
+  if (!window_) {
+    viewport_ = SdlViewport::fit(width, height, designWidth, kMinVisibleHeight, kMaxVisibleHeight);
+    renderer_->setViewport(viewport_.pixels);
+    return;
   }
+  if (refit || visibleHeight_ <= 0) {
+    float shape = designWidth * static_cast<float>(std::max(height, 1)) / static_cast<float>(std::max(width, 1));
+    visibleHeight_ = std::clamp(shape, kMinVisibleHeight, kMaxVisibleHeight);
+  }
+  viewport_ = SdlViewport::fit(width, height, designWidth, visibleHeight_, visibleHeight_);
+  renderer_->setViewport(viewport_.pixels);
+  Director::getInstance().setVisibleHeight(visibleHeight_);
 }
 
 void SdlPlatform::handleEvent(const SDL_Event& event) {
@@ -208,17 +235,26 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
 void SdlPlatform::run(const std::function<void()>& afterFrame) {
   Director& director = Director::getInstance();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto seconds = [frequency](Uint64 from, Uint64 to) { return static_cast<double>(to - from) / frequency; };
   Uint64 last = SDL_GetPerformanceCounter();
   running_ = true;
   while (running_) {
-    for (SDL_Event event; SDL_PollEvent(&event);) handleEvent(event);
-    if (!running_) break;
+    // Between frames the loop sleeps in the event queue: events are handled as they come, and
+    // the next frame is drawn when it is due, not sooner.
+    for (;;) {
+      for (SDL_Event event; SDL_PollEvent(&event);) handleEvent(event);
+      if (!running_) return;
+      double rest = director.getAnimationInterval() - seconds(last, SDL_GetPerformanceCounter());
+      if (rest <= 0.0005) break;
+      SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(rest * 1000)));
+    }
     Uint64 start = SDL_GetPerformanceCounter();
-    double dt =
-        std::min(static_cast<double>(start - last) / frequency, static_cast<double>(kMaxFrameSeconds));
+    double dt = std::min(seconds(last, start), static_cast<double>(kMaxFrameSeconds));
     last = start;
-    if (!director.isAnimating()) {
+    // Nothing to see: wait for an event instead of drawing frames nobody sees.
+    if (!director.isAnimating() || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
       SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
       continue;
     }
     unsigned long framesBefore = renderer_->framesBegun();
@@ -230,9 +266,6 @@ void SdlPlatform::run(const std::function<void()>& afterFrame) {
     }
     SDL_RenderPresent(sdl_);
     if (afterFrame) afterFrame();
-    double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-    double rest = director.getAnimationInterval() - spent;
-    if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
   }
 }
 

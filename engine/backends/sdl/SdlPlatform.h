@@ -1,11 +1,11 @@
 // The desktop back end: a window drawn with SDL2, the mouse as the one touch, Escape and
 // Backspace as the back key, sound through SDL_mixer and real time.
 //
-// Window mode keeps the fixed design width: the design area fills the window's width and the
-// visible design height follows the window's shape between kMinVisibleHeight and
-// kMaxVisibleHeight (the heights the layouts are made for); a window outside that range shows the
-// design area centred with black bars. The director learns the area's pixel size (setFrameSize)
-// at start and on every resize.
+// Window mode keeps the fixed design width. When the window opens (and whenever adoptWindowShape
+// is called) the visible design height follows the window's shape between kMinVisibleHeight and
+// kMaxVisibleHeight (the heights the layouts are made for), and the director learns it. Screens
+// are laid out for that height, so a resize keeps it: the design area is scaled to fit the new
+// window and centred with black bars, and nothing of it is cut off.
 //
 // Offscreen mode draws into a picture with SDL's software renderer: no window, no display, no
 // sound. It serves screenshots and tests.
@@ -74,6 +74,10 @@ class SdlPlatform : public Platform {
   // One input event: mouse to touch, keys to the back key, resizes to the frame size.
   void handleEvent(const SDL_Event& event);
   const SdlViewport& viewport() const { return viewport_; }
+  // Window mode: takes the visible height from the window's current shape again. Screens built
+  // afterwards use it; the running one keeps the layout it was built with, so call it between
+  // screens.
+  void adoptWindowShape() { updateViewport(true); }
 
   // Offscreen mode: draws `root` as the director draws its running scene, in a design area of
   // `designSize` fitted to the picture; the director's own state is not touched.
@@ -85,7 +89,9 @@ class SdlPlatform : public Platform {
 
  private:
   SdlPlatform() = default;
-  void updateViewport();
+  // Fits the design area into the target; `refit` chooses the visible height from its shape
+  // (always so offscreen and at the first call), otherwise the current one is kept.
+  void updateViewport(bool refit = false);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // offscreen picture
@@ -95,6 +101,7 @@ class SdlPlatform : public Platform {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlAudio> audio_;
   SdlViewport viewport_;
+  float visibleHeight_ = 0;  // window mode: the design height shown, once chosen
   bool running_ = false;
   bool mouseDown_ = false;
 };
