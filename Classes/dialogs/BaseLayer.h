@@ -68,6 +68,8 @@ class BaseLayer : public engine::Layer,
   const ButtonList& buttonList() const { return buttonList_; }
   // The node bound under a member name, or null.
   engine::Node* memberNode(const std::string& name) const;
+  // The button tagged `tag` among the children of the member that holds the buttons, or null.
+  engine::ControlButton* buttonByTag(int tag) const;
 
   bool onAssignMember(engine::Ref* target, const char* memberName, engine::Node* node) override;
   engine::ControlHandler onResolveControlSelector(engine::Ref* target, const char* selectorName) override;
@@ -109,8 +111,6 @@ class BaseLayer : public engine::Layer,
     (void)sender;
   }
 
-  // The button tagged `tag` among the children of `buttonsMember`, or null.
-  engine::ControlButton* buttonByTag(int tag) const;
   // The dialog removes itself from its parent.
   void close();
 

@@ -1,0 +1,28 @@
+// The rewarded-video coins dialog, the end of the coin chain: it asks the host for a video and
+// confirms the reward; the host credits the coins itself.
+#pragma once
+#include "Classes/bridge/BridgeValue.h"
+#include "Classes/dialogs/BaseLayer.h"
+
+namespace engine {
+class Label;
+}
+
+class RewardCoinsLayer : public BaseLayer {
+ public:
+  static RewardCoinsLayer* getLayer();
+  RewardCoinsLayer();
+  void updateStatus();
+  void onAdVideoRewarded(engine::Node* target, const BridgeValue* data);
+
+ protected:
+  void onLoaded() override;
+  void onEntrance() override;
+  void onButton(int tag, engine::Ref* sender) override;
+
+ private:
+  engine::RefPtr<engine::Node> nodes;
+  engine::RefPtr<engine::Label> lbTitle, lbInfo;
+};
+
+using RewardCoinsLayerLoader = DialogLoader<RewardCoinsLayer>;
