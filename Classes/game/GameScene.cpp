@@ -7,6 +7,7 @@
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/services/LocalizedString.h"
 #include "Classes/services/StageTable.h"
 #include "Classes/game/GuideLayer.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -204,12 +205,22 @@ void GameScene::initGameUI() {
   levelLabel = replaceWithCharMap(lbLevel.get(), "share/fnt_level.png", 15, 18, std::to_string(stage->stageid));
   scoreLabel = replaceWithCharMap(lbScore.get(), "share/fnt_score.png", 12, 14, "0");
   coinsLabel = replaceWithCharMap(lbCoins.get(), "share/fnt_coins.png", 8, 10, "");
+  coinsLabel->setScale(1.4f);  // the coin sheet's glyphs are 8 x 10: small for the bar
+  // The bar's captions name its numbers; their layout texts are localisation keys.
+  if (Node* bar = lbLevel->getParent()) {
+    for (const char* name : {"captionLevel", "captionScore"}) {
+      if (auto* caption = dynamic_cast<Label*>(bar->getChildByName(name))) {
+        caption->setString(LocalizedString(caption->getString().c_str(), "top bar caption"));
+      }
+    }
+  }
   const int prices[] = {15, 10, 10};
   for (int i = 0; i < 3; ++i) {
     Node* placeholder = layerBottom->getChildByTag(10 + i);
     if (!placeholder) continue;
     Label* price = replaceWithCharMap(placeholder, "share/fnt_prop_coins.png", 16, 20, std::to_string(prices[i]));
     price->setTag(20 + i);
+    price->setScale(0.8f);  // two digits of the sheet's 16-pixel cells sit inside a 40-wide button
   }
   adjustPropPricesForStage();
 }

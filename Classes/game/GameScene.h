@@ -232,6 +232,8 @@ class GameScene : public engine::Layer,
   void showTenLeftWarning();
   void showBonus(int points, float y);
   int litStarCount() const;
+  // Where a score label shows points scored at `position` (boardLayer coordinates).
+  engine::Vec2 scoreLabelPlace(const engine::Label* label, engine::Vec2 position) const;
   void openDialog(const std::string& name, std::vector<int> arguments);
   void leaveToMap();
   void buyShooterProp(BUBBLE_COLOR color);
@@ -257,6 +259,7 @@ class GameScene : public engine::Layer,
   engine::RefPtr<engine::TMXTiledMap> tileMap;
   engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap
   std::vector<engine::Label*> scoreLabelPool;  // children of boardLayer
+  std::vector<engine::Label*> shownScoreLabels_;  // handed out by popScoreLabel, not yet back
   engine::Label* bonusLabel = nullptr;
 
   engine::RefPtr<Bubble> topWallMarker;

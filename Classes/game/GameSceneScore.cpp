@@ -1,10 +1,12 @@
 // Points, the three bonus displays, the star icons and the coin counter.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
+#include "engine/base/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Label.h"
 
@@ -33,18 +35,50 @@ Label* GameScene::popScoreLabel() {
     label = createScoreLabel();
   }
   label->setVisible(true);
+  shownScoreLabels_.push_back(label);
   return label;
 }
 
 void GameScene::pushScoreLabel(Label* label) {
   label->setVisible(false);
+  shownScoreLabels_.erase(std::remove(shownScoreLabels_.begin(), shownScoreLabels_.end(), label),
+                          shownScoreLabels_.end());
   scoreLabelPool.push_back(label);
+}
+
+Vec2 GameScene::scoreLabelPlace(const Label* label, Vec2 position) const {
+  // Whole on screen, below the top bar and above the bottom bar, and clear of the points still
+  // shown (a burst or a fall lands many in one place): step up past each one it would cover.
+  Size size = label->getContentSize();
+  Size window = Director::getInstance().getWinSize();
+  float boardY = boardLayer->getPositionY();
+  float low = 57 + size.height / 2 - boardY, high = window.height - 32 - size.height / 2 - boardY;
+  auto clampInside = [&](Vec2 p) {
+    return Vec2(std::clamp(p.x, size.width / 2, window.width - size.width / 2), std::clamp(p.y, low, high));
+  };
+  Vec2 place = clampInside(position);
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    bool covered = false;
+    for (const Label* other : shownScoreLabels_) {
+      if (other == label) continue;
+      Vec2 d = other->getPosition() - place;
+      if (std::fabs(d.x) < (size.width + other->getContentSize().width) / 2 && std::fabs(d.y) < size.height) {
+        covered = true;
+        break;
+      }
+    }
+    if (!covered) break;
+    Vec2 up = clampInside(place + Vec2(0, size.height));
+    if (up.y == place.y) break;  // at the top already: overlap rather than leave the screen
+    place = up;
+  }
+  return place;
 }
 
 void GameScene::showScore(int points, Vec2 position) {
   Label* label = popScoreLabel();
   label->setString(std::to_string(points));
-  label->setPosition(position);
+  label->setPosition(scoreLabelPlace(label, position));
   label->runAction(Sequence::create(DelayTime::create(0.5f), CallFuncN::create([this](Node* node) {
                                       pushScoreLabel(static_cast<Label*>(node));
                                     })));

@@ -205,8 +205,9 @@ void GameScene::updateCamera(bool animated) {
     if (animated) {
       readyBubble->runAction(MoveTo::create(duration, place));
     } else {
+      // The bubble stays upright: its colour's symbol is how colour-blind players tell it apart,
+      // and it keeps its rotation when it lands.
       readyBubble->setPosition(place);
-      readyBubble->setRotation(shooterSprite ? shooterSprite->getRotation() : 0);
     }
   }
   if (waitBubble) {

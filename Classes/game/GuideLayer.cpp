@@ -1,6 +1,7 @@
 #include "Classes/game/GuideLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Classes/services/GameData.h"
@@ -11,6 +12,7 @@
 #include "engine/node/ClippingNode.h"
 #include "engine/node/DrawNode.h"
 #include "engine/node/LayerColor.h"
+#include "engine/platform/Platform.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/Label.h"
@@ -29,6 +31,20 @@ constexpr ToolGuide kToolGuides[] = {
     {8, {280, 57, 40, 55}},  // colour bubble
 };
 constexpr int kToolHintLevels[] = {57, 95, 111, 147, 164, 192, 224, 249, 278, 303, 320, 352};
+
+// The card's text box, its colour, and its largest font size: 14, smaller when the text would
+// not fit in the box's lines (the platform measures one line; wrapping loses some width).
+constexpr Size kCardTextBox{180, 64};
+constexpr Color4B kCardTextColor{84, 46, 14, 255};
+
+float cardFontSize(const std::string& text) {
+  for (float size = 14; size > 9; size -= 0.5f) {
+    Size line = getPlatform().measureText(text, "Arial", size);
+    float lines = std::ceil(line.width * 1.15f / kCardTextBox.width);
+    if (lines * line.height <= kCardTextBox.height) return size;
+  }
+  return 9;
+}
 
 std::string cardPicture(int number) {
   char name[32];
@@ -88,8 +104,10 @@ bool GuideLayer::init(int level) {
     frame->setPosition(window.width / 2, window.height / 2);
     char key[32];
     std::snprintf(key, sizeof key, "guide_%d", guideNumber_);
-    Label* text = Label::createWithSystemFont(LocalizedString(key, nullptr), "Arial", 14, {180, 64},
-                                              TextAlign::Center, TextVAlign::Center);
+    const char* words = LocalizedString(key, nullptr);
+    Label* text = Label::createWithSystemFont(words, "Arial", cardFontSize(words), kCardTextBox, TextAlign::Center,
+                                              TextVAlign::Center);
+    text->setTextColor(kCardTextColor);  // dark on the light card
     text->setPosition(165, 42);
     frame->addChild(text);
     Sprite* card = Sprite::create(picture);

@@ -105,6 +105,7 @@ TEST_F(Flight, GuidesShowTheAimTheTouchJustMade) {
   d.dispatchTouch(Phase::Began, at(45));
   d.dispatchTouch(Phase::Moved, at(135));
   EXPECT_NEAR(game->guideNode->getRotation(), -135, 1e-3);
+  EXPECT_EQ(game->readyBubble->getRotation(), 0);  // the symbol stays upright
   d.dispatchTouch(Phase::Cancelled, at(135));
 
   game->navActive = true;
@@ -119,6 +120,7 @@ TEST_F(Flight, GuidesShowTheAimTheTouchJustMade) {
   Bubble* landed = game->boardBubbles.back();
   EXPECT_NEAR(end.x, landed->getPositionX(), 1e-3);
   EXPECT_NEAR(end.y, landed->getPositionY(), 1e-3);
+  EXPECT_EQ(landed->getRotation(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Classes/services/Analytics.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/ui/Label.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -134,6 +135,35 @@ TEST_F(Gameplay, UpModeFallBack) {
     EXPECT_EQ(game->pendingDialog, "GameFailUpLayer");
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
+  }
+}
+
+// Points shown at the edge stay whole on screen, and points scored at one place at once stack
+// instead of covering each other.
+TEST_F(Gameplay, ScorePopUpsStayOnScreenAndApart) {
+  GameScene* game = startLevel({{8}});
+  ASSERT_NE(game, nullptr);
+  auto shown = [game] {
+    std::vector<engine::Rect> boxes;
+    for (engine::Node* child : game->boardLayer->getChildren()) {
+      auto* label = dynamic_cast<engine::Label*>(child);
+      if (label && label->isVisible()) boxes.push_back(label->getBoundingBox());
+    }
+    return boxes;
+  };
+  engine::Vec2 corner = game->boardLayer->convertToNodeSpace({0, 0});
+  for (int i = 0; i < 3; ++i) game->showScore(10, corner);
+  auto boxes = shown();
+  ASSERT_EQ(boxes.size(), 3u);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    engine::Vec2 lowerLeft = game->boardLayer->convertToWorldSpace(boxes[i].origin);
+    EXPECT_GE(lowerLeft.x, 0);
+    EXPECT_GE(lowerLeft.y, 0);
+    for (size_t j = 0; j < i; ++j) {
+      bool apart = boxes[i].maxX() <= boxes[j].minX() || boxes[j].maxX() <= boxes[i].minX() ||
+                   boxes[i].maxY() <= boxes[j].minY() || boxes[j].maxY() <= boxes[i].minY();
+      EXPECT_TRUE(apart) << i << " " << j;
+    }
   }
 }
 

@@ -104,6 +104,19 @@ TEST_F(TextTest, LinesWrapBeforeTheWordThatWouldCrossTheWidth) {
   ASSERT_TRUE(fonts.layout("泡泡泡泡泡泡泡泡", "Arial", 20, 1.2f * word, &cjk));
   EXPECT_GT(cjk.lines.size(), 2u);
   for (const auto& line : cjk.lines) EXPECT_LE(line.width, 1.2f * word);
+  // A full-width comma or stop never starts a line: it goes with the character before it.
+  const float three = fonts.measure("泡泡泡", "Arial", 20).width + 0.5f;
+  for (const char* text : {"泡泡泡，泡泡", "泡泡泡。泡泡", "泡泡泡、泡，泡"}) {
+    SCOPED_TRACE(text);
+    SdlFonts::Layout punctuated;
+    ASSERT_TRUE(fonts.layout(text, "Arial", 20, three, &punctuated));
+    ASSERT_GT(punctuated.lines.size(), 1u);
+    for (const auto& line : punctuated.lines) {
+      EXPECT_NE(line.text.rfind("，", 0), 0u) << line.text;
+      EXPECT_NE(line.text.rfind("。", 0), 0u) << line.text;
+      EXPECT_NE(line.text.rfind("、", 0), 0u) << line.text;
+    }
+  }
 }
 
 TEST_F(TextTest, ALabelWithABoxWrapsInsideItsWidth) {

@@ -574,30 +574,36 @@ void badge(cairo_t* cr, double cx, double cy, Rgb fill, const char* text) {
   drawCentredText(cr, text, cx - 0.2, cy, style);
 }
 
-// Type 1: the level's target: a golden star. On a plain colour it fills the middle and keeps the
-// colour's mark small inside; on a special kind it sits at the top right, clear of its symbol.
+// Type 1: the level's target: a golden star. On a plain colour the colour's mark stays white and
+// whole, a little down and left, for the players who tell colours apart by their marks, and the
+// star stands at the top right; on a special kind the star sits there too, clear of its symbol.
 void overlayStar(cairo_t* cr, int color) {
   bool plain = color >= 0 && color <= 7;
-  double cx = plain ? C : 22, cy = plain ? C + 0.5 : 8, outer = plain ? 10.8 : 7.6;
+  double cx = plain ? 21.3 : 22, cy = plain ? 8.7 : 8, outer = plain ? 8.4 : 7.6;
+  if (plain) {
+    // Wipe the mark drawn in the middle, then draw it again where the star leaves it room.
+    cairo_save(cr);
+    circlePath(cr, C, C, R);
+    cairo_clip(cr);
+    glossyBall(cr, C, C, R, kPalette[color]);
+    cairo_translate(cr, 12.6, 17.4);
+    cairo_scale(cr, 0.82, 0.82);
+    cairo_translate(cr, -C, -C);
+    drawMark(cr, color, 1.0);
+    cairo_restore(cr);
+  }
   starPath(cr, cx, cy, outer, outer * 0.45);
   cairo_save(cr);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_width(cr, plain ? 2.2 : 1.8);
+  // A white halo keeps the golden star apart from a golden ball.
+  cairo_set_line_width(cr, 3.8);
+  setColor(cr, Rgb{1, 1, 1}, 0.9);
+  cairo_stroke_preserve(cr);
+  cairo_set_line_width(cr, plain ? 2.0 : 1.8);
   setColor(cr, rgb(0x8A4A00));
   cairo_stroke_preserve(cr);
   fillVertical(cr, cy - outer, cy + outer, rgb(0xFFF3A0), rgb(0xFFB000));
   cairo_restore(cr);
-  if (plain) {
-    cairo_save(cr);
-    cairo_translate(cr, C, C + 1);
-    cairo_scale(cr, 0.42, 0.42);
-    cairo_translate(cr, -C, -C);
-    markPath(cr, color);
-    setColor(cr, kPalette[color].shade(0.8));
-    cairo_fill(cr);
-    cairo_restore(cr);
-    ballShine(cr, C, C, R, 0.5);
-  }
 }
 
 // Type 2: poison: green ooze dripping from the top and a "-3" badge.

@@ -40,9 +40,24 @@ double fitDigits(cairo_t* cr, const GlyphSheetSpec& spec, double outline) {
   return 4;
 }
 
+// Char-map labels advance by the whole cell, so digits fitted by height alone stand apart with
+// wide gaps; they are widened to fill the cell's width (a pixel to spare), at most by half.
+double widthScale(cairo_t* cr, const GlyphSheetSpec& spec, double outline) {
+  double widest = 0;
+  for (const char* c = kGlyphSheetCharacters; *c; ++c) {
+    char text[2] = {*c, 0};
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text, &ext);
+    widest = std::max(widest, ext.width);
+  }
+  if (widest <= 0) return 1;
+  return std::clamp((spec.cellWidth - 1.5 - 2 * outline) / widest, 1.0, 1.5);
+}
+
 void drawGlyphSheet(cairo_t* cr, const GlyphSheetSpec& spec, const GlyphLook& look) {
   double size = fitDigits(cr, spec, look.outlineWidth);
   selectDigitFont(cr, size);
+  double stretch = widthScale(cr, spec, look.outlineWidth);
   cairo_text_extents_t zero;
   cairo_text_extents(cr, "0", &zero);
   // Every digit shares the baseline of '0', centred vertically in the cell.
@@ -52,12 +67,16 @@ void drawGlyphSheet(cairo_t* cr, const GlyphSheetSpec& spec, const GlyphLook& lo
     char text[2] = {*c, 0};
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text, &ext);
-    double x = index * spec.cellWidth + (spec.cellWidth - ext.width) / 2 - ext.x_bearing;
+    double centre = index * spec.cellWidth + spec.cellWidth / 2.0;
     cairo_save(cr);
     cairo_rectangle(cr, index * spec.cellWidth, 0, spec.cellWidth, spec.cellHeight);
     cairo_clip(cr);
-    cairo_move_to(cr, x, baseline);
+    cairo_save(cr);
+    cairo_translate(cr, centre, 0);
+    cairo_scale(cr, stretch, 1);
+    cairo_move_to(cr, -ext.width / 2 - ext.x_bearing, baseline);
     cairo_text_path(cr, text);
+    cairo_restore(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, look.outlineWidth * 2);
     setColor(cr, look.outline);

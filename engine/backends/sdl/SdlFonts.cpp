@@ -37,7 +37,20 @@ bool hasFontExtension(const std::string& name) {
   return ext == "ttf" || ext == "ttc" || ext == "otf";
 }
 
-// A place a line may end: a word or one CJK character, with the spaces before it.
+// Punctuation that never starts a line: it stays with the character before it.
+bool closesLine(uint32_t c) {
+  switch (c) {
+    case 0xFF0C: case 0x3002: case 0x3001: case 0xFF01: case 0xFF1F: case 0xFF1B: case 0xFF1A:  // ，。、！？；：
+    case 0xFF09: case 0x300D: case 0x300F: case 0x3009: case 0x300B: case 0x3011:               // ）」』〉》】
+    case 0x201D: case 0x2019: case 0x2026: case 0xFF0E: case 0x30FC:                           // ”’…．ー
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A place a line may end: a word or one CJK character (with the punctuation that closes it), with
+// the spaces before it.
 struct Piece {
   size_t wordStart, end;
 };
@@ -47,6 +60,10 @@ std::vector<Piece> splitPieces(const std::string& text) {
   auto cjkAt = [&](size_t i) {
     size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
     return length > 1 && isCjk(codePointAt(text, i, length));
+  };
+  auto closesAt = [&](size_t i) {
+    size_t length = sequenceLength(static_cast<unsigned char>(text[i]));
+    return length > 1 && i + length <= text.size() && closesLine(codePointAt(text, i, length));
   };
   for (size_t i = 0; i < text.size();) {
     while (i < text.size() && text[i] == ' ') ++i;
@@ -58,6 +75,7 @@ std::vector<Piece> splitPieces(const std::string& text) {
       while (i < text.size() && text[i] != ' ' && !cjkAt(i))
         i += sequenceLength(static_cast<unsigned char>(text[i]));
     }
+    while (i < text.size() && closesAt(i)) i += sequenceLength(static_cast<unsigned char>(text[i]));
     pieces.push_back({wordStart, std::min(i, text.size())});
   }
   return pieces;
