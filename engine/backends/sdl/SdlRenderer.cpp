@@ -249,9 +249,12 @@ SDL_Texture* SdlRenderer::scaledCopy(Picture& p) {
                                                           static_cast<int>(std::lround(p.height * scale_)),
                                                           32, SDL_PIXELFORMAT_ARGB8888)
                          : nullptr;
-  if (big && SDL_SoftStretch(original, nullptr, big, nullptr) == 0) {
+  if (big && SDL_SoftStretchLinear(original, nullptr, big, nullptr) == 0) {
     p.scaled = SDL_CreateTextureFromSurface(target_, big);
-    if (p.scaled) SDL_SetTextureBlendMode(p.scaled, SDL_BLENDMODE_BLEND);
+    if (p.scaled) {
+      SDL_SetTextureBlendMode(p.scaled, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(p.scaled, SDL_ScaleModeLinear);
+    }
   }
   SDL_FreeSurface(big);
   SDL_FreeSurface(original);
@@ -281,6 +284,9 @@ SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
       SDL_FreeSurface(surface);
       if (loaded.texture) {
         SDL_SetTextureBlendMode(loaded.texture, SDL_BLENDMODE_BLEND);
+        // Rotated and scaled pictures (the shooter, the flying star) sample between pixels
+        // instead of showing stair-stepped edges.
+        SDL_SetTextureScaleMode(loaded.texture, SDL_ScaleModeLinear);
       } else {
         logSystem("sdl", "picture %s: %s", file.c_str(), SDL_GetError());
       }
