@@ -89,3 +89,26 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
   auto it = texts.find(key);
   return it != texts.end() && !it->second.empty() ? it->second.c_str() : key;
 }
+
+std::string formatLocalized(const char* key, long long number) {
+  std::string format = LocalizedString(key, nullptr);
+  std::string out;
+  bool used = false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size()) {
+      if (format[i + 1] == '%') {
+        out += '%';
+        ++i;
+        continue;
+      }
+      if (format[i + 1] == 'd' && !used) {
+        out += std::to_string(number);
+        used = true;
+        ++i;
+        continue;
+      }
+    }
+    out += format[i];
+  }
+  return out;
+}

@@ -8,6 +8,11 @@
 
 const char* LocalizedString(const char* key, const char* comment);
 
+// A localised text used as a format for one number: its first "%d" becomes `number` and "%%" a
+// percent sign; any other conversion stays as written. Texts come from translators, so they are
+// never handed to printf.
+std::string formatLocalized(const char* key, long long number);
+
 // The (key, text) pairs that one text file defines, in file order, first definition of a key
 // only. Exposed for tests and the asset checks.
 std::vector<std::pair<std::string, std::string>> parseLocalizedText(const std::string& fileBytes);

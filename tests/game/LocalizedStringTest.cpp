@@ -55,4 +55,12 @@ TEST(LocalizedString, LooksUpTheDeviceLanguageAndFallsBackToTheKey) {
   EXPECT_STREQ(LocalizedString("START", nullptr), "Start");
 }
 
+TEST(LocalizedString, FormatsOneNumberAndNeverAnyOtherConversion) {
+  GameEnvironment env;
+  // Missing keys stand for themselves, so they serve as formats here.
+  EXPECT_EQ(formatLocalized("Level %d cleared!", 12), "Level 12 cleared!");
+  EXPECT_EQ(formatLocalized("%d of %d %s 100%% %n", -3), "-3 of %d %s 100% %n");
+  EXPECT_EQ(formatLocalized("no number%", 5), "no number%");
+}
+
 }  // namespace
