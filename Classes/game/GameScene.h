@@ -136,11 +136,16 @@ class GameScene : public engine::Layer,
   void fail();
   void addGameContinueBubbles(int n);
   void onBack();
+  // Replaces the scene with the map of the current mode; with no map registered, records it.
+  void leaveToMap();
+  // Where the game screen puts the dialogs it opens: above its bars.
+  static constexpr int kDialogZOrder = 50;
   bool isShouldShowInterstitialAdWhenLevelFinish();
   void showScreenAd();
   // The process-wide count of finished games behind the interstitial rule; tests start afresh.
   static void resetInterstitialCounter();
-  // The dialog the screen has opened last and its arguments (the dialogs plug in here).
+  // The dialog the screen has opened last but cannot show yet, and its arguments (the dialogs
+  // still to come plug in here); empty once a real dialog is shown.
   std::string pendingDialog;
   std::vector<int> pendingDialogArguments;
   size_t dialogsOpened = 0;
@@ -235,7 +240,6 @@ class GameScene : public engine::Layer,
   // Where a score label shows points scored at `position` (boardLayer coordinates).
   engine::Vec2 scoreLabelPlace(const engine::Label* label, engine::Vec2 position) const;
   void openDialog(const std::string& name, std::vector<int> arguments);
-  void leaveToMap();
   void buyShooterProp(BUBBLE_COLOR color);
   // The number of shooter entry i, taken cyclically.
   int shotColorEntry(int entryIndex) const;

@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdio>
 
+#include "Classes/dialogs/GameFailLayer.h"
+#include "Classes/dialogs/GameWinLayer.h"
 #include "Classes/services/Analytics.h"
+#include "Classes/services/Screens.h"
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/bridge/NDKHelper.h"
@@ -43,9 +46,21 @@ std::string numbered(const char* format, int number) {
 std::vector<RowCol> GameScene::findAllLeftBubbles() const { return boardCells(); }
 
 void GameScene::openDialog(const std::string& name, std::vector<int> arguments) {
+  ++dialogsOpened;
+  BaseLayer* dialog = nullptr;
+  if (name == "GameWinLayer") {
+    dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
+  } else if (name == "GameFailLayer") {
+    dialog = GameFailLayer::getLayer();
+  }
+  if (showDialog(this, dialog, kDialogZOrder)) {
+    pendingDialog.clear();
+    pendingDialogArguments.clear();
+    return;
+  }
+  // The dialogs still to come, and a layout that could not be read, are recorded instead.
   pendingDialog = name;
   pendingDialogArguments = std::move(arguments);
-  ++dialogsOpened;
 }
 
 bool GameScene::judgeFinish() {
@@ -174,8 +189,10 @@ void GameScene::onBack() {
 }
 
 void GameScene::leaveToMap() {
-  // The map screens arrive with their own screens; until then the way out is recorded.
-  openDialog(GameData::getInstance()->getCurrentMode() == 1 ? "UpLevelLayer" : "LevelLayer", {});
+  bool upMode = GameData::getInstance()->getCurrentMode() == 1;
+  if (replaceWithScreen(upMode ? Screen::UpMap : Screen::LevelMap)) return;
+  // Without a registered map (tests, tools) the way out is recorded.
+  openDialog(upMode ? "UpLevelLayer" : "LevelLayer", {});
 }
 
 bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {

@@ -1,8 +1,9 @@
 // bubble-play: the game in a desktop window.
 //
-// Until the level map and the dialogs exist, the game screen's dialogs are answered here: a won
-// level goes on to the next one after a short pause, a lost one starts again, leaving the level
-// quits, and the pause dialog is ignored.
+// The win and fail dialogs lead on by themselves. Until the level map and the other dialogs exist,
+// the rest is answered here: running out of bubbles refuses the continue (the fail dialog opens),
+// quitting a started level starts it again after a short pause, leaving for the map quits, and
+// the pause dialog is ignored.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Classes/services/GameData.h"
+#include "Classes/services/Screens.h"
 #include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
@@ -26,7 +28,6 @@ using engine::Director;
 
 constexpr const char* kNoDisplay =
     "bubble-play: no display available; play headless with build/bin/bubble-sim (see README.md)";
-constexpr double kPauseAfterWin = 1.5;
 constexpr double kPauseAfterFail = 1.0;
 
 struct Options {
@@ -140,7 +141,7 @@ bool showLevel(int level) {
 // Watches the game screen's dialogs and answers those that end a level.
 class LevelFlow {
  public:
-  LevelFlow(engine::SdlPlatform& platform, int level) : platform_(platform), level_(level) {}
+  explicit LevelFlow(engine::SdlPlatform& platform) : platform_(platform) {}
 
   void afterFrame() {
     Director& director = Director::getInstance();
@@ -152,7 +153,6 @@ class LevelFlow {
         platform_.quit();
         return;
       }
-      level_ = level;
       watched_ = nullptr;
     }
     GameScene* game = runningGame();
@@ -164,15 +164,10 @@ class LevelFlow {
     if (game->dialogsOpened == seen_) return;
     seen_ = game->dialogsOpened;
     const std::string& dialog = game->pendingDialog;
-    if (dialog == "GameWinLayer") {
-      if (level_ + 1 >= static_cast<int>(GameData::getInstance()->getStageCount())) {
-        std::fprintf(stderr, "bubble-play: level %d was the last one\n", level_);
-        schedule(level_, kPauseAfterWin);
-      } else {
-        schedule(level_ + 1, kPauseAfterWin);
-      }
-    } else if (dialog == "GameFailLayer" || dialog == "GameBackLayer") {
-      schedule(level_, kPauseAfterFail);
+    if (dialog == "GameBackLayer" && game->pendingDialogArguments == std::vector<int>{2}) {
+      game->fail();  // the continue is refused: the fail dialog takes over
+    } else if (dialog == "GameBackLayer") {
+      schedule(GameData::getInstance()->getCurrentLevel(), kPauseAfterFail);
     } else if (dialog == "LevelLayer") {
       platform_.quit();
     }
@@ -190,7 +185,6 @@ class LevelFlow {
   }
 
   engine::SdlPlatform& platform_;
-  int level_;
   const GameScene* watched_ = nullptr;
   size_t seen_ = 0;
   int next_ = 0;
@@ -222,9 +216,14 @@ int main(int argc, char** argv) {
   }
   engine::setPlatform(platform.get());
   loadStageTableOnce();
+  // The result dialogs start the next game; it is laid out for the window as it is then.
+  registerScreen(Screen::Game, [&platform] {
+    platform->adoptWindowShape();
+    return GameScene::scene();
+  });
   int status = 0;
   if (showLevel(options.level)) {
-    LevelFlow flow(*platform, options.level);
+    LevelFlow flow(*platform);
     platform->run([&flow] { flow.afterFrame(); });
   } else {
     status = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/services/Analytics.h"
+#include "Classes/dialogs/GameWinLayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Label.h"
 #include "tests/support/GameFixture.h"
@@ -67,12 +68,12 @@ TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
   EXPECT_EQ(game->score, 30 + 540);
   EXPECT_EQ(game->leftBubbleCount, 6);
   int frame = 0;
-  while (game->pendingDialog.empty() && frame < 600) {
+  while (game->dialogsOpened == 0 && frame < 600) {
     frames(1);
     ++frame;
   }
   EXPECT_NEAR(frame / 60.0, 1.1, 1.0 / 60 + 1e-9);
-  EXPECT_EQ(game->pendingDialog, "GameWinLayer");
+  EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
   // Then the pop bonus of the shot (65) and 10 for each of the six released bubbles.
   EXPECT_EQ(game->score, 570 + 65 + 60);
   EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), 695);

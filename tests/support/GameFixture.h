@@ -137,5 +137,15 @@ class GameFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine::Director::getInstance().drawFrame(1.0f / 60);
   }
 
+  // The last child of `parent` that is a T (a dialog the screen opened), or null.
+  template <class T>
+  static T* childOfType(engine::Node* parent) {
+    T* found = nullptr;
+    for (engine::Node* child : parent->getChildren()) {
+      if (auto* t = dynamic_cast<T*>(child)) found = t;
+    }
+    return found;
+  }
+
   GameEnvironment env;
 };

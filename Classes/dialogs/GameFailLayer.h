@@ -1,0 +1,24 @@
+// The dialog after a lost level of the normal mode: retry, next level or the map.
+#pragma once
+#include "Classes/dialogs/BaseLayer.h"
+
+namespace engine {
+class Label;
+class Layer;
+}  // namespace engine
+
+class GameFailLayer : public BaseLayer {
+ public:
+  static GameFailLayer* getLayer();
+  GameFailLayer();
+
+ protected:
+  void onLoaded() override;
+  void onButton(int tag, engine::Ref* sender) override;
+
+ private:
+  engine::RefPtr<engine::Layer> layerButtons;
+  engine::RefPtr<engine::Label> lbTitle;
+};
+
+using GameFailLayerLoader = DialogLoader<GameFailLayer>;

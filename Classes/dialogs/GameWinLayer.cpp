@@ -1,0 +1,111 @@
+#include "Classes/dialogs/GameWinLayer.h"
+
+#include "Classes/dialogs/ResultExits.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/services/GameData.h"
+#include "Classes/services/LocalizedString.h"
+#include "Classes/services/StageInfo.h"
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/node/ParticleSystem.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+GameWinLayer* GameWinLayer::getLayer(int coins) {
+  auto* dialog = openLayout<GameWinLayer>("GameWinLayer");
+  if (dialog) dialog->coins_ = coins;
+  return dialog;
+}
+
+GameWinLayer::GameWinLayer() : BaseLayer("GameWinLayer", Entrance::DimmedPopIn, Buttons::List) {
+  member("layerButtons", layerButtons);
+  member("starLayer", starLayer);
+  member("lbScore", lbScore);
+  member("lbCoins", lbCoins);
+  member("lbTitle", lbTitle);
+  addShareCallback(this);
+}
+
+GameWinLayer::~GameWinLayer() { removeShareCallback(this); }
+
+void GameWinLayer::onLoaded() {
+  level_ = GameData::getInstance()->getCurrentLevel();
+  if (lbTitle) lbTitle->setString(formatLocalized("game_win_level", level_));
+}
+
+void GameWinLayer::onEntrance() {
+  GameData* data = GameData::getInstance();
+  int best = data->getLevelMaxScore(level_);
+  const StageInfo* stage = data->getStage(level_);
+  int stars = stage ? starsForScore(best, *stage) : 0;
+  if (lbScore) lbScore->setString(std::string(LocalizedString("game_score", nullptr)) + ": " + std::to_string(best));
+  if (lbCoins) {
+    lbCoins->setString(std::string(LocalizedString("game_get_coins", nullptr)) + ": " + std::to_string(coins_));
+  }
+  for (int i = 0; i < stars; ++i) {
+    runAction(Sequence::create(DelayTime::create(kStarInterval * i + kStarInterval),
+                               CallFunc::create([this, i] { onShowStar(i); })));
+  }
+  if (ControlButton* again = buttonByTag(2)) {
+    again->setTitleForState(LocalizedString("game_win_play_again", nullptr), ControlButton::State::Normal);
+  }
+}
+
+void GameWinLayer::onShowStar(int index) {
+  auto* star = starLayer ? dynamic_cast<Sprite*>(starLayer->getChildByTag(index)) : nullptr;
+  if (!star) return;
+  ++starsLit_;
+  star->setSpriteFrame("images/dxx2.png");
+  if (auto* sparkle = ParticleSystem::create("share/particle/shanliang.plist")) {
+    sparkle->setPosition(star->getPosition());
+    sparkle->setAutoRemoveOnFinish(true);
+    starLayer->addChild(sparkle);
+  }
+  if (GameData::getInstance()->isSoundOn()) SimpleAudioEngine::getInstance().playEffect("sounds/star.mp3");
+}
+
+void GameWinLayer::onUmShared(int code, const char*) {
+  GameData* data = GameData::getInstance();
+  if (code != 200 || data->isLevelShared(level_)) return;
+  data->addCoinsCount(kShareCoins);
+  data->setIsLevelShared(level_, true);
+  if (auto* game = dynamic_cast<GameScene*>(getParent())) game->updateCoins();
+}
+
+void GameWinLayer::onButton(int tag, Ref*) {
+  GameData* data = GameData::getInstance();
+  Node* parent = getParent();
+  switch (tag) {
+    case 0:
+      close();
+      leaveForLevelMap(parent);
+      break;
+    case 1: {
+      int level = data->getCurrentLevel();
+      if (level + 1 == data->getMaxLevel() && data->getLifeCount() == 0) {
+        leaveForLevelMap(parent);
+        break;
+      }
+      data->setCurrentLevel(level + 1);
+      if (level + 1 <= kLastLevel) {
+        leaveForGame(parent);
+      } else {
+        leaveForLevelMap(parent);
+      }
+      break;
+    }
+    case 2:
+      leaveForGame(parent);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameWinLayer::inspect(json_t* state) const {
+  BaseLayer::inspect(state);
+  json_object_set_new(state, "coins", json_integer(coins_));
+  json_object_set_new(state, "starsLit", json_integer(starsLit_));
+}

@@ -1,0 +1,14 @@
+#include "Classes/dialogs/ResultExits.h"
+
+#include "Classes/game/GameScene.h"
+#include "Classes/services/Screens.h"
+
+void leaveForLevelMap(engine::Node* from) {
+  if (replaceWithScreen(Screen::LevelMap)) return;
+  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+}
+
+void leaveForGame(engine::Node* from) {
+  if (replaceWithGameOrMap()) return;
+  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+}
