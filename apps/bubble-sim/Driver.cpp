@@ -33,15 +33,6 @@ std::string defaultAssetTree() {
   return (exe.parent_path().parent_path() / "assets").string();
 }
 
-std::string className(const engine::Node* node) {
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> name(
-      abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), &std::free);
-  std::string text = status == 0 && name ? name.get() : typeid(*node).name();
-  auto colon = text.rfind("::");
-  return colon == std::string::npos ? text : text.substr(colon + 2);
-}
-
 json_t* stringArray(const std::vector<std::string>& lines) {
   json_t* array = json_array();
   for (const auto& l : lines) json_array_append_new(array, json_string(l.c_str()));
@@ -55,6 +46,15 @@ bool needArgs(const std::vector<std::string>& args, size_t count, const char* us
 }
 
 }  // namespace
+
+std::string className(const engine::Node* node) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), &std::free);
+  std::string text = status == 0 && name ? name.get() : typeid(*node).name();
+  auto colon = text.rfind("::");
+  return colon == std::string::npos ? text : text.substr(colon + 2);
+}
 
 json_t* okResult() {
   json_t* result = json_object();
@@ -289,6 +289,7 @@ void Driver::addGenericCommands() {
     json_object_set_new(state, "frames", json_integer(static_cast<json_int_t>(director.getFrameCount())));
     json_object_set_new(state, "clock", json_integer(platform_.wallClockSeconds()));
     if (auto* inspectable = dynamic_cast<const engine::Inspectable*>(screen)) inspectable->inspect(state);
+    for (const auto& section : stateSections_) section(state);
     return state;
   });
   addCommand("store", [](const auto& args, std::string* error) -> json_t* {

@@ -10,6 +10,10 @@
 
 #include "engine/backends/headless/HeadlessPlatform.h"
 
+namespace engine {
+class Node;
+}
+
 namespace sim {
 
 struct Options {
@@ -36,6 +40,8 @@ class Driver {
   explicit Driver(Options options);
   ~Driver();
   void addCommand(const std::string& name, Command command);
+  // Adds fields to every `state` answer, after the running screen's own.
+  void addStateSection(std::function<void(json_t* state)> section) { stateSections_.push_back(std::move(section)); }
   // One input line to one output line (no newline). Sets *quit for `quit`.
   std::string handle(const std::string& line, bool* quit);
 
@@ -49,11 +55,14 @@ class Driver {
   Options options_;
   engine::HeadlessPlatform platform_;
   std::map<std::string, Command> commands_;
+  std::vector<std::function<void(json_t*)>> stateSections_;
   std::string temporaryData_;
 };
 
 // Helpers for commands.
 bool parseNumber(const std::string& text, double* out);
+// A node's class name without namespaces ("GameWinLayer", "Sprite").
+std::string className(const engine::Node* node);
 json_t* okResult();
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/services/Screens.h"
 #include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
@@ -139,6 +140,8 @@ void addGameCommands(Driver& driver) {
   engine::setDeviceLanguage(driver.options().lang);
   installLanguageSearchPaths(driver.options().lang);
   for (const auto& [key, value] : driver.options().online) AnalyticsRecorder::getInstance().setOnlineValue(key, value);
+  // The result dialogs start new game screens by name.
+  registerScreen(Screen::Game, [] { return GameScene::scene(); });
 
   driver.addCommand("play", [&driver](const auto& args, std::string* error) -> json_t* {
     long long level = 0, mode = 0;

@@ -7,6 +7,7 @@
 #include "apps/bubble-sim/GameCommands.h"
 #include "apps/bubble-sim/HostCommands.h"
 #include "apps/bubble-sim/ScreenshotCommand.h"
+#include "apps/bubble-sim/UiCommands.h"
 
 int main(int argc, char** argv) {
   sim::Options options;
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   sim::Driver driver(options);
   sim::addGameCommands(driver);
   sim::addHostCommands(driver);
+  sim::addUiCommands(driver);
 #ifdef BUBBLE_HAVE_SDL
   sim::addScreenshotCommand(driver);
 #else

@@ -169,6 +169,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
   compact();
 }
 
+std::vector<Node*> EventDispatcher::claimingNodes() const {
+  std::vector<Node*> nodes;
+  for (const auto* l : claimed_) nodes.push_back(l->node_);
+  return nodes;
+}
+
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
   ++dispatching_;
   std::vector<EventListenerKeyboard*> order;

@@ -92,6 +92,9 @@ class EventDispatcher {
   void dispatchKey(KeyCode key, bool pressed);
   // True between touch-down and touch-up of an accepted touch.
   bool isTouchActive() const { return touchActive_; }
+  // The nodes of the listeners that claimed the current touch, in claiming order (null for a
+  // fixed-priority listener without an owner). Tools use it to tell who took a touch.
+  std::vector<Node*> claimingNodes() const;
 
  private:
   bool isLive(const EventListener* listener) const;

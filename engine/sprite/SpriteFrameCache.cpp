@@ -157,4 +157,11 @@ void SpriteFrameCache::removeSpriteFrames() {
   loadedSheets_.clear();
 }
 
+std::string SpriteFrameCache::nameOf(const SpriteFrame* frame) const {
+  for (const auto& [name, held] : frames_) {
+    if (held.get() == frame) return name;
+  }
+  return {};
+}
+
 }  // namespace engine

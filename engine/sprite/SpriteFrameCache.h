@@ -29,6 +29,8 @@ class SpriteFrameCache {
   SpriteFrame* getSpriteFrameByName(const std::string& name) const;
   // Null without logging: for callers that try a name.
   SpriteFrame* findSpriteFrame(const std::string& name) const;
+  // The name under which the cache holds this frame, or an empty text (a linear search: for tools).
+  std::string nameOf(const SpriteFrame* frame) const;
 
   void removeSpriteFrameByName(const std::string& name);
   // Forgets every frame and sheet; frames still used by sprites live on with them.

@@ -10,48 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
-const std::string kCrypt = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-crypt";
-
-// Runs the driver with `options` in the folder `cwd` (the current one when empty), feeding it
-// `commands`; one parsed answer per command.
-std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands,
-                         const std::string& cwd = "") {
-  TempDir io;
-  std::string input = io / "in.txt";
-  {
-    std::ofstream in(input);
-    for (const auto& c : commands) in << c << "\n";
-  }
-  std::string command = (cwd.empty() ? "" : "cd '" + cwd + "' && ") + kSim + " " + options + " < " + input +
-                        " 2>/dev/null";
-  std::vector<json_t*> answers;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return answers;
-  char line[1 << 16];
-  while (std::fgets(line, sizeof line, pipe)) {
-    json_error_t error;
-    json_t* value = json_loads(line, 0, &error);
-    EXPECT_NE(value, nullptr) << "not one JSON line: " << line;
-    if (value) answers.push_back(value);
-  }
-  pclose(pipe);
-  return answers;
-}
-
-void release(std::vector<json_t*>& answers) {
-  for (json_t* a : answers) json_decref(a);
-}
-
-bool isOk(json_t* answer) { return json_is_true(json_object_get(answer, "ok")); }
-std::string errorOf(json_t* answer) {
-  json_t* e = json_object_get(answer, "error");
-  return e ? json_string_value(e) : "";
-}
 
 class Driver : public ::testing::Test {
  protected:

@@ -12,13 +12,13 @@
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
-#include "crypto/AESStringCrypt.h"
 #include "crypto/AssetPassword.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
 #include "tests/support/GameEnvironment.h"
+#include "tests/support/LevelFiles.h"
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -42,46 +42,17 @@ class GameFixture : public ::testing::Test {
   // Encrypts `plain` with the asset password into the overlay at `relative`.
   void writeEncrypted(const std::string& relative, const std::string& plain,
                       const std::string& password = defaultAssetPassword()) {
-    std::vector<uint8_t> key = encodeAssetPassword(password);
-    std::vector<uint8_t> out(static_cast<size_t>(AESStringCryptLength(static_cast<int64_t>(plain.size()))));
-    int64_t n = AESStringCrypt(key.data(), key.size(), reinterpret_cast<const uint8_t*>(plain.data()),
-                               static_cast<int64_t>(plain.size()), out.data(), out.size());
-    ASSERT_GT(n, 0);
-    env.assets().write(relative, std::string(out.begin(), out.begin() + n));
+    std::string sealed = encryptAsset(plain, password);
+    ASSERT_FALSE(sealed.empty());
+    env.assets().write(relative, sealed);
   }
 
-  // A Tiled-style CSV map of 11 columns from rows of GIDs.
   static std::string csvMap(const std::vector<std::vector<int>>& rows, const char* layerName = "bubble") {
-    std::string csv;
-    for (size_t r = 0; r < rows.size(); ++r) {
-      for (size_t c = 0; c < 11; ++c) {
-        csv += std::to_string(c < rows[r].size() ? rows[r][c] : 0);
-        if (c < 10 || r + 1 < rows.size()) csv += ",";
-      }
-      csv += "\n";
-    }
-    std::string h = std::to_string(rows.size());
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.10\" tiledversion=\"1.10.2\" "
-           "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"11\" height=\"" + h +
-           "\" tilewidth=\"32\" tileheight=\"32\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
-           " <tileset firstgid=\"1\" name=\"bubbles\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"64\" "
-           "columns=\"8\">\n  <image source=\"bubble_tiles.png\" width=\"256\" height=\"256\"/>\n </tileset>\n"
-           " <layer id=\"1\" name=\"" + std::string(layerName) + "\" width=\"11\" height=\"" + h +
-           "\">\n  <data encoding=\"csv\">\n" + csv + "</data>\n </layer>\n</map>\n";
+    return levelMapXml(rows, layerName);
   }
 
   // A stage table of `stages` (position 0 is added as a placeholder).
-  void writeStages(const std::vector<StageInfo>& stages) {
-    std::string xml = "<stages>\n <stage><stageid>0</stageid><move>0</move><onestar>0</onestar>"
-                      "<twostar>0</twostar><threestar>0</threestar><ready>0</ready></stage>\n";
-    for (const auto& s : stages) {
-      xml += " <stage><stageid>" + std::to_string(s.stageid) + "</stageid><move>" + std::to_string(s.move) +
-             "</move><onestar>" + std::to_string(s.onestar) + "</onestar><twostar>" + std::to_string(s.twostar) +
-             "</twostar><threestar>" + std::to_string(s.threestar) + "</threestar><ready>" + s.ready +
-             "</ready></stage>\n";
-    }
-    writeEncrypted("share/stage", xml + "</stages>\n");
-  }
+  void writeStages(const std::vector<StageInfo>& stages) { writeEncrypted("share/stage", stageTableXml(stages)); }
 
   // Builds and runs a game screen for a stage position in a mode; null when it fails.
   GameScene* play(int position, int mode = 0) {

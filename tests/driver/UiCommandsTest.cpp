@@ -1,0 +1,96 @@
+// The driver's screen and dialog commands on a one-shot level: winning opens the real win dialog,
+// `state`, `texts` and `ui` describe it, and `button` presses only what a player could press.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/driver/DriverRun.h"
+#include "tests/support/LevelFiles.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const char* kButton = R"({"kind": "ControlButton", "tag": %d, "title": "btn_ok", "handler": "onButtonClicked",
+    "anchorTo": "center", "position": [0, %d], "size": [120, 36]%s})";
+
+std::string button(int tag, int y, const char* extra = "") {
+  char text[512];
+  std::snprintf(text, sizeof text, kButton, tag, y, extra);
+  return text;
+}
+
+class UiCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    // One shot at 90 degrees pops both stars of level 1.
+    writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
+    writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
+    // The win dialog with a hidden, a disabled and a covered button beside the real three.
+    writeFile(overlay / "layout/GameWinLayer.json",
+              R"({"kind": "GameWinLayer", "children": [
+                   {"kind": "Label", "member": "lbTitle"}, {"kind": "Label", "member": "lbScore"},
+                   {"kind": "Label", "member": "lbCoins"}, {"kind": "Layer", "member": "starLayer"},
+                   {"kind": "Layer", "member": "layerButtons", "children": [)" +
+                  button(0, 120) + "," + button(1, 80) + "," + button(2, 40) + "," +
+                  button(3, 0, R"(, "visible": false)") + "," + button(4, -40, R"(, "enabled": false)") + "," +
+                  button(5, -80) + R"(]},
+                   {"kind": "ScrollView", "anchorTo": "center", "position": [-100, -100], "size": [200, 40],
+                    "touchEnabled": true, "swallowTouches": true}]})");
+  }
+  TempDir overlay;
+};
+
+TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
+  auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(),
+                     {"play 1", "shoot 90", "settle", "frames 90", "state", "texts", "ui", "button 9", "button 3",
+                      "button 4", "button 5", "button 1/2", "button x", "button 2", "frames 2", "state"});
+  ASSERT_EQ(answers.size(), 16u);
+  for (int i : {0, 1}) EXPECT_TRUE(isOk(answers[i])) << errorOf(answers[i]);
+
+  json_t* dialogs = json_object_get(answers[4], "dialogs");
+  ASSERT_EQ(json_array_size(dialogs), 1u);
+  json_t* win = json_array_get(dialogs, 0);
+  EXPECT_STREQ(json_string_value(json_object_get(win, "class")), "GameWinLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(json_object_get(win, "labels"), "lbTitle")), "Level 1 cleared!");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[4], "scene")), "GameScene");
+
+  EXPECT_STREQ(json_string_value(json_object_get(answers[5], "class")), "GameWinLayer");
+  json_t* buttons = json_object_get(answers[5], "buttons");
+  ASSERT_EQ(json_array_size(buttons), 6u);
+  json_t* again = json_array_get(buttons, 2);
+  EXPECT_STREQ(json_string_value(json_object_get(again, "path")), "2");
+  EXPECT_STREQ(json_string_value(json_object_get(again, "title")), "Play again");
+  EXPECT_TRUE(json_is_false(json_object_get(json_array_get(buttons, 3), "visible")));
+  EXPECT_TRUE(json_is_false(json_object_get(json_array_get(buttons, 4), "enabled")));
+
+  // The tree holds the dialog on the game screen, its dim layer beneath.
+  char* tree = json_dumps(answers[6], JSON_COMPACT);
+  EXPECT_NE(std::string(tree).find(R"("class":"GameWinLayer")"), std::string::npos);
+  EXPECT_NE(std::string(tree).find(R"("name":"lbTitle","visible":true,"text":"Level 1 cleared!")"),
+            std::string::npos);
+  std::free(tree);
+
+  EXPECT_EQ(errorOf(answers[7]), "no button 9 in GameWinLayer");
+  EXPECT_EQ(errorOf(answers[8]), "button 3 in GameWinLayer is hidden");
+  EXPECT_EQ(errorOf(answers[9]), "button 4 in GameWinLayer is disabled");
+  EXPECT_EQ(errorOf(answers[10]), "button 5 in GameWinLayer is covered by ScrollView");
+  EXPECT_EQ(errorOf(answers[11]), "no button 1/2 in GameWinLayer");
+  EXPECT_NE(errorOf(answers[12]).find("usage: button PATH"), std::string::npos);
+
+  // Play again: a new game screen with no dialog on it.
+  EXPECT_STREQ(json_string_value(json_object_get(answers[13], "pressed")), "2");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[15], "scene")), "GameScene");
+  EXPECT_EQ(json_array_size(json_object_get(answers[15], "dialogs")), 0u);
+  EXPECT_EQ(json_integer_value(json_object_get(answers[15], "shotCount")), 0);
+  release(answers);
+}
+
+}  // namespace
