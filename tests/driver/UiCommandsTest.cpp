@@ -1,7 +1,9 @@
 // The driver's screen and dialog commands on a one-shot level: winning opens the real win dialog,
 // `state`, `texts` and `ui` describe it, and `button` presses only what a player could press.
+// Then the layout preview, which draws with the same renderer.
 #include <gtest/gtest.h>
 #include <jansson.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,48 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
   EXPECT_EQ(json_array_size(json_object_get(answers[15], "dialogs")), 0u);
   EXPECT_EQ(json_integer_value(json_object_get(answers[15], "shotCount")), 0);
   release(answers);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kLayoutTool = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-layout";
+
+// Runs bubble-layout; its exit status, and what it wrote on both streams in `output`.
+int runLayoutTool(const std::string& arguments, std::string* output) {
+  std::string command = kLayoutTool + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height from a PNG's header.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  auto word = [&](int at) {
+    return static_cast<uint32_t>(header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3]);
+  };
+  return {word(16), word(20)};
+}
+
+TEST(LayoutPreview, DrawsAShippedLayoutAtAHeightAndFailsWithTheReadersReason) {
+  if (!std::filesystem::exists(kLayoutTool)) GTEST_SKIP() << "bubble-layout is not built (no SDL)";
+  TempDir out;
+  std::string output;
+  std::string layout = std::string(BUBBLE_SOURCE_DIR) + "/assets/layout/GameWinLayer.json";
+  EXPECT_EQ(runLayoutTool(layout + " --height 700 --outline --out " + (out / "win.png"), &output), 0) << output;
+  EXPECT_EQ(pngSize(out / "win.png"), (std::pair<uint32_t, uint32_t>(640, 1400)));
+
+  writeFile(out / "bad.json", R"({"kind": "X", "children": [{"kind": "Sprite", "position": 3}]})");
+  output.clear();
+  EXPECT_EQ(runLayoutTool(out / "bad.json", &output), 1);
+  EXPECT_NE(output.find(R"(root/children/0 (Sprite): "position" must be [x, y])"), std::string::npos) << output;
 }
 
 }  // namespace
