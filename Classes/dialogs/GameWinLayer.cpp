@@ -40,10 +40,8 @@ void GameWinLayer::onEntrance() {
   int best = data->getLevelMaxScore(level_);
   const StageInfo* stage = data->getStage(level_);
   int stars = stage ? starsForScore(best, *stage) : 0;
-  if (lbScore) lbScore->setString(std::string(LocalizedString("game_score", nullptr)) + ": " + std::to_string(best));
-  if (lbCoins) {
-    lbCoins->setString(std::string(LocalizedString("game_get_coins", nullptr)) + ": " + std::to_string(coins_));
-  }
+  if (lbScore) lbScore->setString(labelledNumber("game_score", best));
+  if (lbCoins) lbCoins->setString(labelledNumber("game_get_coins", coins_));
   for (int i = 0; i < stars; ++i) {
     runAction(Sequence::create(DelayTime::create(kStarInterval * i + kStarInterval),
                                CallFunc::create([this, i] { onShowStar(i); })));

@@ -112,3 +112,7 @@ std::string formatLocalized(const char* key, long long number) {
   }
   return out;
 }
+
+std::string labelledNumber(const char* key, long long number) {
+  return std::string(LocalizedString(key, nullptr)) + ": " + std::to_string(number);
+}
