@@ -19,36 +19,18 @@ void GameFailLayer::onLoaded() {
 }
 
 void GameFailLayer::onButton(int tag, Ref*) {
-  GameData* data = GameData::getInstance();
   Node* parent = getParent();
-  switch (tag) {
-    case 0:
-      close();
+  if (tag == 0) {
+    close();
+    leaveForLevelMap(parent);
+  } else if (tag == 1) {
+    if (GameData::getInstance()->getLifeCount() >= 1) {
+      leaveForGame(parent);
+    } else {
       leaveForLevelMap(parent);
-      break;
-    case 1:
-      if (data->getLifeCount() >= 1) {
-        leaveForGame(parent);
-      } else {
-        leaveForLevelMap(parent);
-      }
-      break;
-    case 2: {
-      // The frontier costs a life to play: with none left, the way on is the map, as after a win.
-      int next = data->getCurrentLevel() + 1;
-      if (next == data->getMaxLevel() && data->getLifeCount() == 0) {
-        leaveForLevelMap(parent);
-        break;
-      }
-      data->setCurrentLevel(next);
-      if (next <= kLastLevel) {
-        leaveForGame(parent);
-      } else {
-        leaveForLevelMap(parent);
-      }
-      break;
     }
-    default:
-      break;
+  } else if (tag == 2) {
+    // The frontier costs a life to play: with none left the way on is the map, as after a win.
+    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, parent);
   }
 }

@@ -73,32 +73,14 @@ void GameWinLayer::onUmShared(int code, const char*) {
 }
 
 void GameWinLayer::onButton(int tag, Ref*) {
-  GameData* data = GameData::getInstance();
   Node* parent = getParent();
-  switch (tag) {
-    case 0:
-      close();
-      leaveForLevelMap(parent);
-      break;
-    case 1: {
-      int level = data->getCurrentLevel();
-      if (level + 1 == data->getMaxLevel() && data->getLifeCount() == 0) {
-        leaveForLevelMap(parent);
-        break;
-      }
-      data->setCurrentLevel(level + 1);
-      if (level + 1 <= kLastLevel) {
-        leaveForGame(parent);
-      } else {
-        leaveForLevelMap(parent);
-      }
-      break;
-    }
-    case 2:
-      leaveForGame(parent);
-      break;
-    default:
-      break;
+  if (tag == 0) {
+    close();
+    leaveForLevelMap(parent);
+  } else if (tag == 1) {
+    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, parent);
+  } else if (tag == 2) {
+    leaveForGame(parent);
   }
 }
 

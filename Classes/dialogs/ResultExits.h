@@ -11,6 +11,9 @@ class Node;
 void leaveForLevelMap(engine::Node* from);
 // A new game screen for the stored level and mode; the map when it cannot be built.
 void leaveForGame(engine::Node* from);
+// "Next level": with `next` the frontier and no life left to play it, the map; otherwise `next`
+// is stored as the current level and played, or, past the last level, the map.
+void leaveForNextLevel(int next, engine::Node* from);
 
 // The last level of the normal mode.
 constexpr int kLastLevel = 440;

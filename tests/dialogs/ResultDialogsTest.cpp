@@ -37,6 +37,16 @@ class ResultDialogs : public GameFixture {
     GameFixture::TearDown();
   }
 
+  // A fresh test scene with this progress.
+  void startOver(int level, int maxLevel, int lives) {
+    GameData* data = GameData::getInstance();
+    data->setCurrentLevel(level);
+    data->setMaxLevel(maxLevel);
+    data->setLifeCount(lives);
+    scene = Scene::create();
+    Director::getInstance().replaceScene(scene);
+    frames(1);
+  }
   // Opens a dialog on the test scene and lets its pop-in end.
   template <class D>
   D* open(D* dialog) {
@@ -137,17 +147,11 @@ TEST_F(ResultDialogs, WinButtonsLeadOnByTheFrontierAndTheLastLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tag " << c.tag << " level " << c.level << " ml " << c.maxLevel
                                     << " lives " << c.lives);
-    GameData* data = GameData::getInstance();
-    data->setCurrentLevel(c.level);
-    data->setMaxLevel(c.maxLevel);
-    data->setLifeCount(c.lives);
-    scene = Scene::create();
-    Director::getInstance().replaceScene(scene);
-    frames(1);
+    startOver(c.level, c.maxLevel, c.lives);
     GameWinLayer* dialog = open(GameWinLayer::getLayer(2));
     press(dialog, c.tag);
     EXPECT_EQ(destination(), c.expected);
-    EXPECT_EQ(data->getCurrentLevel(), c.levelAfter);
+    EXPECT_EQ(GameData::getInstance()->getCurrentLevel(), c.levelAfter);
   }
 }
 
@@ -166,19 +170,13 @@ TEST_F(ResultDialogs, FailButtonsRetryOnlyWithALifeAndGoOnToTheNextLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tag " << c.tag << " level " << c.level << " lives " << c.lives);
-    GameData* data = GameData::getInstance();
-    data->setCurrentLevel(c.level);
-    data->setMaxLevel(c.maxLevel);
-    data->setLifeCount(c.lives);
-    scene = Scene::create();
-    Director::getInstance().replaceScene(scene);
-    frames(1);
+    startOver(c.level, c.maxLevel, c.lives);
     GameFailLayer* dialog = open(GameFailLayer::getLayer());
     EXPECT_EQ(dynamic_cast<Label*>(dialog->memberNode("lbTitle"))->getString(),
               "Level " + std::to_string(c.level) + " failed");
     press(dialog, c.tag);
     EXPECT_EQ(destination(), c.expected);
-    EXPECT_EQ(data->getCurrentLevel(), c.levelAfter);
+    EXPECT_EQ(GameData::getInstance()->getCurrentLevel(), c.levelAfter);
   }
 }
 
