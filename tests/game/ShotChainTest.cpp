@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "Classes/dialogs/GameWinLayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(ShotChain, TheLastShotThatTakesTheLastStarWins) {
     settle(game);
     frames(180);
     EXPECT_EQ(game->starsLeft, 0) << b;
-    EXPECT_EQ(game->pendingDialog, "GameWinLayer") << b;
+    EXPECT_NE(childOfType<GameWinLayer>(game), nullptr) << b;
     EXPECT_EQ(game->dialogsOpened, 1u) << b << ": no continue dialog before the win";
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 2) << b;
     EXPECT_GT(GameData::getInstance()->getCoinsCount(), coins) << b;  // the reward, no continue paid
@@ -107,7 +108,7 @@ TEST_F(ShotChain, AFinishedLevelSellsNothingAndLateSignsChangeNothing) {
   for (int tag : {1, 2, 3, 4}) game->onButtonClicked(bottom->getChildByTag(tag), {});
   settle(game);
   frames(120);
-  EXPECT_EQ(game->pendingDialog, "GameWinLayer");
+  EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
   EXPECT_EQ(game->leftBubbleCount, 4);
   EXPECT_EQ(game->score, 30 + 15 * 4 * 4 + 65 + 4 * 10);
   EXPECT_EQ(game->waitBubble, wait);
@@ -125,7 +126,7 @@ TEST_F(ShotChain, AWinWithAllTheShotsOfTheWorldLeftSaturates) {
   shoot(game, 90);
   settle(game, 30);
   frames(120);
-  EXPECT_EQ(game->pendingDialog, "GameWinLayer");
+  EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
   EXPECT_EQ(game->score, INT_MAX);
   EXPECT_EQ(game->leftBubbleCount, INT_MAX - 1);
   EXPECT_LT(game->getChildrenCount(), 200u);
