@@ -119,6 +119,7 @@ void BaseLayer::handler(const char* name, std::function<void(Ref*)> handler) {
 ControlHandler BaseLayer::onResolveControlSelector(Ref*, const char* selectorName) {
   if (std::strcmp(selectorName, "onButtonClicked") == 0) {
     return [this](Ref* sender, ControlEvent) {
+      if (isLeavingScreen()) return;
       RefPtr<BaseLayer> keep(this);  // a button may close the dialog
       auto* node = dynamic_cast<Node*>(sender);
       playClickSound();
@@ -128,6 +129,7 @@ ControlHandler BaseLayer::onResolveControlSelector(Ref*, const char* selectorNam
   for (const auto& [name, action] : handlers_) {
     if (name == selectorName) {
       return [this, action = action](Ref* sender, ControlEvent) {
+        if (isLeavingScreen()) return;
         RefPtr<BaseLayer> keep(this);
         playClickSound();
         action(sender);
@@ -166,6 +168,8 @@ void BaseLayer::inspect(json_t* state) const {
   }
   json_object_set_new(state, "labels", labels);
 }
+
+bool BaseLayer::isLeavingScreen() { return Director::getInstance().hasPendingScene(); }
 
 void BaseLayer::playClickSound() {
   if (GameData::getInstance()->isSoundOn()) {

@@ -80,6 +80,9 @@ class BaseLayer : public engine::Layer,
 
   // Plays the click sound when sound effects are on.
   static void playClickSound();
+  // A scene replacement is on its way: a click then is ignored, so that a second tap on "next
+  // level" in the same frame cannot move the level on twice.
+  static bool isLeavingScreen();
 
  protected:
   // `source` for the assertion log is "Classes/<className>". The buttons whose titles are

@@ -6,6 +6,7 @@
 #include "Classes/dialogs/GameFailLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "Classes/services/Screens.h"
+#include "engine/node/ParticleSystem.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "tests/support/GameFixture.h"
@@ -102,12 +103,20 @@ TEST_F(ResultDialogs, StarsLightOneByOneAt03_06And09Seconds) {
 
   // Star i lights in the frame that reaches 0.3 × (i + 1) seconds, with its sparkle and sound.
   int lit[3] = {-1, -1, -1};
+  int sparkles = 0;
   for (int frame = 1; frame <= 70; ++frame) {
     frames(1);
     for (int i = 0; i < 3; ++i) {
-      if (lit[i] < 0 && litStars(dialog.get()) > i) lit[i] = frame;
+      if (lit[i] < 0 && litStars(dialog.get()) > i) {
+        lit[i] = frame;
+        Node* star = dialog->memberNode("starLayer")->getChildByTag(i);
+        for (Node* child : star->getParent()->getChildren()) {
+          sparkles += dynamic_cast<ParticleSystem*>(child) && child->getPosition() == star->getPosition();
+        }
+      }
     }
   }
+  EXPECT_EQ(sparkles, 3);
   EXPECT_EQ(lit[0], 18);
   EXPECT_EQ(lit[1], 36);
   EXPECT_EQ(lit[2], 54);
@@ -178,6 +187,20 @@ TEST_F(ResultDialogs, FailButtonsRetryOnlyWithALifeAndGoOnToTheNextLevel) {
     EXPECT_EQ(destination(), c.expected);
     EXPECT_EQ(GameData::getInstance()->getCurrentLevel(), c.levelAfter);
   }
+}
+
+// The scene changes at the next frame: a second tap before it neither moves the level on again
+// nor builds another screen.
+TEST_F(ResultDialogs, ASecondTapBeforeTheSceneChangesIsIgnored) {
+  startOver(5, 9, 5);
+  GameWinLayer* dialog = open(GameWinLayer::getLayer(1));
+  env.platform().headlessAudio().takeCalls();
+  press(dialog, 1);
+  press(dialog, 1);
+  EXPECT_EQ(GameData::getInstance()->getCurrentLevel(), 6);
+  EXPECT_EQ(gamesMade, 1);
+  EXPECT_EQ(env.platform().headlessAudio().takeCalls().size(), 1u);  // one click sound
+  EXPECT_EQ(destination(), "game");
 }
 
 TEST_F(ResultDialogs, ALevelPaysForItsFirstSuccessfulShareOnly) {
