@@ -114,6 +114,20 @@ void RotateTo::update(float t) {
   if (target_) target_->setRotation(t >= 1 ? start_ + delta_ : start_ + delta_ * t);
 }
 
+// RotateBy
+RotateBy* RotateBy::create(float duration, float degrees) { return makeAction<RotateBy>(duration, degrees); }
+bool RotateBy::init(float duration, float degrees) {
+  delta_ = degrees;
+  return initWithDuration(duration);
+}
+void RotateBy::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  start_ = target->getRotation();
+}
+void RotateBy::update(float t) {
+  if (target_) target_->setRotation(start_ + delta_ * std::min(t, 1.0f));
+}
+
 // Fades
 FadeTo* FadeTo::create(float duration, uint8_t opacity) { return makeAction<FadeTo>(duration, opacity); }
 bool FadeTo::init(float duration, uint8_t opacity) {

@@ -113,6 +113,18 @@ class RotateTo : public ActionInterval {
   float start_ = 0, end_ = 0, delta_ = 0;
 };
 
+class RotateBy : public ActionInterval {
+ public:
+  // Turns by `degrees` (clockwise) from wherever the node stands.
+  static RotateBy* create(float duration, float degrees);
+  bool init(float duration, float degrees);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  float start_ = 0, delta_ = 0;
+};
+
 class FadeTo : public ActionInterval {
  public:
   static FadeTo* create(float duration, uint8_t opacity);

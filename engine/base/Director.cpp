@@ -63,8 +63,13 @@ void Director::switchScene() {
   next->onEnter();
 }
 
+void Director::end() {
+  ended_ = true;
+  animating_ = false;
+}
+
 void Director::drawFrame(float dt) {
-  if (!animating_) return;
+  if (!animating_ || ended_) return;
   if (!paused_) {
     ++frameCount_;
     totalTime_ += dt;
@@ -93,6 +98,7 @@ void Director::reset() {
   AutoreleasePool::getInstance().clear();
   animating_ = true;
   paused_ = false;
+  ended_ = false;
 }
 
 }  // namespace engine

@@ -49,6 +49,10 @@ class Director {
   void pause() { paused_ = true; }
   void resume() { paused_ = false; }
   bool isPaused() const { return paused_; }
+  // Ends the application: the frame loop stops for good and the back end leaves its loop (the
+  // window closes, the headless driver ends its run). Only reset() undoes it.
+  void end();
+  bool hasEnded() const { return ended_; }
 
   void drawFrame(float dt);
   // Frames run so far and their summed time.
@@ -82,6 +86,7 @@ class Director {
   double animationInterval_ = 1.0 / 60;
   bool animating_ = true;
   bool paused_ = false;
+  bool ended_ = false;
   bool updating_ = false;
   unsigned long frameCount_ = 0;
   double totalTime_ = 0;

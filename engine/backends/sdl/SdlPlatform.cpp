@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/base/Director.h"
+#include "engine/platform/Application.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
@@ -193,6 +194,16 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
+      // A minimised window is an application in the background, as a phone's home button makes it.
+      if (Application* app = Application::getInstance()) {
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
+          minimized_ = true;
+          app->applicationDidEnterBackground();
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && minimized_) {
+          minimized_ = false;
+          app->applicationWillEnterForeground();
+        }
+      }
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
         mouseDown_ = false;
         dispatcher.dispatchTouch(Phase::Cancelled, {});
@@ -243,7 +254,7 @@ void SdlPlatform::run(const std::function<void()>& afterFrame) {
     // the next frame is drawn when it is due, not sooner.
     for (;;) {
       for (SDL_Event event; SDL_PollEvent(&event);) handleEvent(event);
-      if (!running_) return;
+      if (!running_ || director.hasEnded()) return;
       double rest = director.getAnimationInterval() - seconds(last, SDL_GetPerformanceCounter());
       if (rest <= 0.0005) break;
       SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(rest * 1000)));

@@ -1,5 +1,7 @@
 // The desktop back end: a window drawn with SDL2, the mouse as the one touch, Escape and
-// Backspace as the back key, sound through SDL_mixer and real time.
+// Backspace as the back key, sound through SDL_mixer and real time. Minimising the window sends
+// the application (engine::Application) to the background, restoring it brings it back; the loop
+// ends when the window closes, quit() is called or the director has ended.
 //
 // Window mode keeps the fixed design width. When the window opens (and whenever adoptWindowShape
 // is called) the visible design height follows the window's shape between kMinVisibleHeight and
@@ -104,6 +106,7 @@ class SdlPlatform : public Platform {
   float visibleHeight_ = 0;  // window mode: the design height shown, once chosen
   bool running_ = false;
   bool mouseDown_ = false;
+  bool minimized_ = false;
 };
 
 }  // namespace engine
