@@ -1,21 +1,22 @@
-// bubble-play: the game in a desktop window.
+// bubble-play: the game in a desktop window, launched as the engine launches it: the title, then
+// the level map.
 //
-// The win and fail dialogs lead on by themselves. Until the level map and the other dialogs exist,
-// the rest is answered here: running out of bubbles refuses the continue (the fail dialog opens),
-// quitting a started level starts it again after a short pause, leaving for the map quits, and
-// the pause dialog is ignored.
+// The win and fail dialogs lead on by themselves. Until the other dialogs of the game screen exist,
+// the ones it only names are answered here: running out of bubbles refuses the continue (the fail
+// dialog opens), and quitting a level or its settings dialog lead back to the level map.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "Classes/GameApplication.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/screens/LevelLayer.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/Screens.h"
-#include "Classes/services/SearchPaths.h"
-#include "Classes/game/GameScene.h"
-#include "Classes/services/StageTable.h"
 #include "engine/backends/sdl/SdlPlatform.h"
+#include "host/desktop/DesktopHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
@@ -28,10 +29,10 @@ using engine::Director;
 
 constexpr const char* kNoDisplay =
     "bubble-play: no display available; play headless with build/bin/bubble-sim (see README.md)";
-constexpr double kPauseAfterFail = 1.0;
+constexpr double kPauseAfterQuit = 0.5;
 
 struct Options {
-  int level = 1;
+  int level = 0;  // 0: start on the level map
   std::string assets, data, lang;
 };
 
@@ -106,8 +107,7 @@ bool hasDisplay() {
 
 void setUpFiles(const Options& o) {
   auto* files = engine::FileUtils::getInstance();
-  files->setAssetRoot(o.assets);
-  installLanguageSearchPaths(o.lang);
+  files->setAssetRoot(o.assets);  // the application installs the search paths at launch
   std::error_code ec;
   std::filesystem::create_directories(o.data, ec);
   if (ec)
@@ -118,42 +118,14 @@ void setUpFiles(const Options& o) {
   engine::setDeviceLanguage(o.lang);
 }
 
-// Stores the level, builds its screen and shows it; false (with the reason printed) when it cannot be built.
-bool showLevel(int level) {
-  GameData* data = GameData::getInstance();
-  data->setCurrentMode(0);
-  data->setCurrentLevel(level);
-  engine::Scene* scene = GameScene::scene();
-  if (!scene) {
-    std::fprintf(stderr, "bubble-play: cannot build level %d: %s\n", level,
-                 GameScene::lastBuildError().c_str());
-    return false;
-  }
-  Director& director = Director::getInstance();
-  if (director.getRunningScene()) {
-    director.replaceScene(scene);
-  } else {
-    director.runWithScene(scene);
-  }
-  return true;
-}
-
-// Watches the game screen's dialogs and answers those that end a level.
+// Answers the dialogs that the game screen names but does not build yet.
 class LevelFlow {
  public:
-  explicit LevelFlow(engine::SdlPlatform& platform) : platform_(platform) {}
-
   void afterFrame() {
     Director& director = Director::getInstance();
-    if (next_ > 0 && director.getTotalTime() >= nextAt_) {
-      int level = next_;
-      next_ = 0;
-      platform_.adoptWindowShape();  // the next screen is laid out for the window as it is now
-      if (!showLevel(level)) {
-        platform_.quit();
-        return;
-      }
-      watched_ = nullptr;
+    if (backAt_ >= 0 && director.getTotalTime() >= backAt_) {
+      backAt_ = -1;
+      replaceWithScreen(Screen::LevelMap);
     }
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;
@@ -166,10 +138,10 @@ class LevelFlow {
     const std::string& dialog = game->pendingDialog;
     if (dialog == "GameBackLayer" && game->pendingDialogArguments == std::vector<int>{2}) {
       game->fail();  // the continue is refused: the fail dialog takes over
-    } else if (dialog == "GameBackLayer") {
-      schedule(GameData::getInstance()->getCurrentLevel(), kPauseAfterFail);
-    } else if (dialog == "LevelLayer") {
-      platform_.quit();
+    } else if (dialog == "GameBackLayer" || dialog == "PauseLayer") {
+      backAt_ = director.getTotalTime() + kPauseAfterQuit;
+    } else if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
+      replaceWithScreen(Screen::LevelMap);
     }
   }
 
@@ -179,16 +151,10 @@ class LevelFlow {
     if (!scene || scene->getChildrenCount() == 0) return nullptr;
     return dynamic_cast<GameScene*>(scene->getChildren().front());
   }
-  void schedule(int level, double pause) {
-    next_ = level;
-    nextAt_ = Director::getInstance().getTotalTime() + pause;
-  }
 
-  engine::SdlPlatform& platform_;
   const GameScene* watched_ = nullptr;
   size_t seen_ = 0;
-  int next_ = 0;
-  double nextAt_ = 0;
+  double backAt_ = -1;
 };
 
 }  // namespace
@@ -215,20 +181,37 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::setPlatform(platform.get());
-  loadStageTableOnce();
-  // The result dialogs start the next game; it is laid out for the window as it is then.
-  registerScreen(Screen::Game, [&platform] {
-    platform->adoptWindowShape();
-    return GameScene::scene();
-  });
+  host::DesktopHost::getInstance().install();  // videos, prices and alarms answered on the desktop
   int status = 0;
-  if (showLevel(options.level)) {
-    LevelFlow flow(*platform);
-    platform->run([&flow] { flow.afterFrame(); });
-  } else {
-    status = 1;
+  {
+    GameApplication application;
+    if (application.applicationDidFinishLaunching()) {
+      // Each new screen is laid out for the window as it is when the screen is built.
+      registerScreen(Screen::Game, [&platform] {
+        platform->adoptWindowShape();
+        return GameScene::scene();
+      });
+      registerScreen(Screen::LevelMap, [&platform] {
+        platform->adoptWindowShape();
+        return LevelLayer::scene();
+      });
+      if (options.level > 0) {
+        GameData::getInstance()->setCurrentMode(0);
+        GameData::getInstance()->setCurrentLevel(options.level);
+        if (!replaceWithScreen(Screen::Game)) {
+          std::fprintf(stderr, "bubble-play: cannot build level %d: %s\n", options.level,
+                       GameScene::lastBuildError().c_str());
+        }
+      }
+      LevelFlow flow;
+      platform->run([&flow] { flow.afterFrame(); });
+    } else {
+      std::fprintf(stderr, "bubble-play: the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
+      status = 1;
+    }
   }
   Director::getInstance().reset();
+  host::DesktopHost::getInstance().uninstall();
   engine::UserDefault::reset();
   engine::setPlatform(nullptr);
   return status;

@@ -193,6 +193,11 @@ std::string Driver::handle(const std::string& line, bool* quit) {
     result = json_object();
     json_object_set_new(result, "error", json_string(error.empty() ? "failed" : error.c_str()));
   }
+  // The game ended the application (the back key on the level map): the run ends with it.
+  if (Director::getInstance().hasEnded()) {
+    json_object_set_new(result, "ended", json_true());
+    *quit = true;
+  }
   char* text = json_dumps(result, JSON_COMPACT | JSON_REAL_PRECISION(10));
   std::string out = text ? text : "{\"error\":\"unprintable result\"}";
   std::free(text);

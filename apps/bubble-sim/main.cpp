@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "apps/bubble-sim/AppCommands.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
 #include "apps/bubble-sim/HostCommands.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   sim::addGameCommands(driver);
   sim::addHostCommands(driver);
   sim::addUiCommands(driver);
+  sim::addAppCommands(driver);
 #ifdef BUBBLE_HAVE_SDL
   sim::addScreenshotCommand(driver);
 #else

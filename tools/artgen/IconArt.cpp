@@ -566,6 +566,50 @@ void videoIcon(cairo_t* cr, double size) {
   cairo_fill(cr);
 }
 
+// The level map's round buttons: check-in (a calendar page), the guide-tool shop (the aiming
+// line), the exchange offer (a gift) and the "new" badge beside the shop.
+void calendarIcon(cairo_t* cr, double size) {
+  roundButton(cr, size, rgb(0x4AC8A0));
+  double c = size / 2, w = size * 0.46, h = size * 0.42;
+  roundedRectPath(cr, c - w / 2, c - h / 2 + 1, w, h, 2.5);
+  fillWithOutline(cr, Rgb{1, 1, 1}, kInk, 1.2);
+  cairo_rectangle(cr, c - w / 2, c - h / 2 + 1, w, h * 0.3);
+  setColor(cr, rgb(0xF04A4A));
+  cairo_fill(cr);
+  TextStyle style;
+  style.size = size * 0.22;
+  style.bold = true;
+  style.top = style.bottom = kInk;
+  drawCentredText(cr, "1", c, c + h * 0.15 + 1, style);
+}
+
+void guideToolIcon(cairo_t* cr, double size) {
+  roundButton(cr, size, rgb(0x3F8CF0));
+  for (int i = 0; i < 5; ++i) glossyBall(cr, size * (0.3 + i * 0.1), size * (0.72 - i * 0.11), size * 0.05, Rgb{1, 1, 1});
+  drawBubble(cr, 3, size * 0.72, size * 0.26, size * 0.14);
+}
+
+void giftIcon(cairo_t* cr, double size) {
+  roundButton(cr, size, rgb(0xF06AB0));
+  double c = size / 2, w = size * 0.46;
+  cairo_rectangle(cr, c - w / 2, c - w * 0.3, w, w * 0.8);
+  fillWithOutline(cr, rgb(0xFFD23A), kInk, 1.2);
+  cairo_rectangle(cr, c - size * 0.05, c - w * 0.3, size * 0.1, w * 0.8);
+  setColor(cr, rgb(0xF04A4A));
+  cairo_fill(cr);
+  cairo_rectangle(cr, c - w / 2, c - w * 0.05, w, size * 0.08);
+  cairo_fill(cr);
+}
+
+void newBadge(cairo_t* cr) {
+  roundedRectPath(cr, 1, 1, 32, 16, 8);
+  fillWithOutline(cr, rgb(0xF03A3A), Rgb{1, 1, 1}, 1.5);
+  TextStyle style;
+  style.size = 10;
+  style.bold = true;
+  drawCentredText(cr, "NEW", 17, 9, style);
+}
+
 void toastBackground(cairo_t* cr) {
   const double w = 240, h = 40;
   roundedRectPath(cr, 2, 3, w - 4, h - 4, (h - 4) / 2);
@@ -614,6 +658,10 @@ std::vector<Picture> layoutKitPictures() {
          gear(cr, 20, 20, 12);
        }},
       {"images/btn_swap.png", 40, 40, [](cairo_t* cr) { swapIcon(cr, 40); }},
+      {"images/btn_checkin.png", 40, 40, [](cairo_t* cr) { calendarIcon(cr, 40); }},
+      {"images/btn_shop.png", 40, 40, [](cairo_t* cr) { guideToolIcon(cr, 40); }},
+      {"images/btn_gift.png", 40, 40, [](cairo_t* cr) { giftIcon(cr, 40); }},
+      {"images/icon_new.png", 34, 18, newBadge},
       {"images/btn_video.png", 40, 40, [](cairo_t* cr) { videoIcon(cr, 40); }},
       {"images/btn_nav.png", 40, 55, [](cairo_t* cr) { propButton(cr, 0); }},
       {"images/btn_bomb.png", 40, 55, [](cairo_t* cr) { propButton(cr, 1); }},
