@@ -180,6 +180,13 @@ bool parsePath(const std::string& text, std::vector<int>* tags) {
   }
 }
 
+bool holdsButtons(const Node* node) {
+  for (const Node* child : node->getChildren()) {
+    if (dynamic_cast<const ControlButton*>(child) || holdsButtons(child)) return true;
+  }
+  return false;
+}
+
 bool isSelfOrAncestor(const Node* candidate, const Node* node) {
   for (; node; node = node->getParent()) {
     if (node == candidate) return true;
@@ -211,6 +218,10 @@ json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
     return nullptr;
   }
   auto* button = dynamic_cast<ControlButton*>(target);
+  if (!button && holdsButtons(target)) {
+    *error = "node " + path + where + " is not a button but holds buttons: name one by its path, such as " + path + "/0";
+    return nullptr;
+  }
   if (!shownOnScreen(target)) {
     *error = "button " + path + where + " is hidden";
     return nullptr;

@@ -95,6 +95,19 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
   release(answers);
 }
 
+TEST(UiCommandsOnTheMap, AContainerOfButtonsIsNotPressedAsOne) {
+  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  auto answers = run("--seed 5 --now 1700000000", {"start", "button 1", "button 1/0", "frames 20", "state"});
+  ASSERT_EQ(answers.size(), 5u);
+  EXPECT_EQ(errorOf(answers[1]),
+            "node 1 in LevelLayer is not a button but holds buttons: name one by its path, such as 1/0");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[2], "class")), "ControlButton");
+  json_t* dialogs = json_object_get(answers[4], "dialogs");
+  ASSERT_EQ(json_array_size(dialogs), 1u);  // the coin store handed over to the rewarded coins
+  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "RewardCoinsLayer");
+  release(answers);
+}
+
 }  // namespace
 
 namespace {
