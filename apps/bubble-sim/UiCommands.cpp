@@ -141,16 +141,31 @@ Node* follow(Node* from, const std::vector<int>& tags, bool lookThrough) {
   return node;
 }
 
-// A tag path from the root; else from each member that keeps buttons; else from the root looking
-// through untagged nodes.
-Node* resolve(Node* root, const std::vector<int>& tags) {
-  if (Node* node = follow(root, tags, false)) return node;
-  for (const char* member : kButtonMembers) {
-    if (Node* holder = findByName(root, member)) {
-      if (Node* node = follow(holder, tags, true)) return node;
-    }
+bool holdsButtons(const Node* node) {
+  for (const Node* child : node->getChildren()) {
+    if (dynamic_cast<const ControlButton*>(child) || holdsButtons(child)) return true;
   }
-  return follow(root, tags, true);
+  return false;
+}
+
+// A tag path from the root; else from each member that keeps buttons; else from the root looking
+// through untagged nodes. A node that only groups buttons gives way to a later match that can be
+// pressed (on the level map, "0" is the group of the lives button in "layerButtons" and the
+// first level icon in "levels").
+Node* resolve(Node* root, const std::vector<int>& tags) {
+  std::vector<Node*> found;
+  found.push_back(follow(root, tags, false));
+  for (const char* member : kButtonMembers) {
+    if (Node* holder = findByName(root, member)) found.push_back(follow(holder, tags, true));
+  }
+  found.push_back(follow(root, tags, true));
+  Node* group = nullptr;
+  for (Node* node : found) {
+    if (!node) continue;
+    if (dynamic_cast<ControlButton*>(node) || !holdsButtons(node)) return node;
+    if (!group) group = node;
+  }
+  return group;
 }
 
 // The path that `resolve` takes back to `node`: the tags from its nearest button member (or the
@@ -178,13 +193,6 @@ bool parsePath(const std::string& text, std::vector<int>* tags) {
     if (slash == std::string::npos) return true;
     start = slash + 1;
   }
-}
-
-bool holdsButtons(const Node* node) {
-  for (const Node* child : node->getChildren()) {
-    if (dynamic_cast<const ControlButton*>(child) || holdsButtons(child)) return true;
-  }
-  return false;
 }
 
 bool isSelfOrAncestor(const Node* candidate, const Node* node) {

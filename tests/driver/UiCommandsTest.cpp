@@ -95,14 +95,20 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
   release(answers);
 }
 
-TEST(UiCommandsOnTheMap, AContainerOfButtonsIsNotPressedAsOne) {
+TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtons) {
   if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
-  auto answers = run("--seed 5 --now 1700000000", {"start", "button 1", "button 1/0", "frames 20", "state"});
-  ASSERT_EQ(answers.size(), 5u);
-  EXPECT_EQ(errorOf(answers[1]),
-            "node 1 in LevelLayer is not a button but holds buttons: name one by its path, such as 1/0");
-  EXPECT_STREQ(json_string_value(json_object_get(answers[2], "class")), "ControlButton");
-  json_t* dialogs = json_object_get(answers[4], "dialogs");
+  // "0" is both the group of the lives button in layerButtons and the first level icon.
+  auto answers = run("--seed 5 --now 1700000000",
+                     {"start", "button 0", "frames 20", "state", "button 0", "frames 1", "button 1/0", "frames 20",
+                      "state"});
+  ASSERT_EQ(answers.size(), 9u);
+  EXPECT_STREQ(json_string_value(json_object_get(answers[1], "class")), "LsTouch");
+  json_t* dialogs = json_object_get(answers[3], "dialogs");
+  ASSERT_EQ(json_array_size(dialogs), 1u);
+  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "LevelDetailLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[4], "pressed")), "0");  // the dialog's close button
+  EXPECT_STREQ(json_string_value(json_object_get(answers[6], "class")), "ControlButton");
+  dialogs = json_object_get(answers[8], "dialogs");
   ASSERT_EQ(json_array_size(dialogs), 1u);  // the coin store handed over to the rewarded coins
   EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "RewardCoinsLayer");
   release(answers);
