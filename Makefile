@@ -2,10 +2,12 @@
 # Both first install what is missing (scripts/install-deps.sh), then configure and build.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+LIB_BUILD ?= build-lib
+TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz assets clean
+.PHONY: all deps build test test-fast play bench fuzz assets tsan library clean
 
 all: build
 
@@ -16,8 +18,9 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
-# Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: build
+# Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
+# and the phone's library-only configuration built, so that it cannot rot unseen.
+test: build library
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -34,6 +37,17 @@ play: build
 	echo "bubble-sim: type commands such as 'state', 'frames 60', 'quit' (see README.md)"; \
 	exec $(BUILD)/bin/bubble-sim $(PLAY_ARGS)
 
+# The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it.
+library: deps
+	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
+	cmake --build $(LIB_BUILD) -j$(JOBS)
+
+# The bridge and its threaded test under ThreadSanitizer.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_bridge
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
+
 bench: build
 	$(BUILD)/bin/bubble-bench
 
@@ -49,4 +63,4 @@ fuzz: deps
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) build-fuzz
