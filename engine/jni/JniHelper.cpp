@@ -204,7 +204,7 @@ std::string JniHelper::callStaticStringMethod(const char* className, const char*
   std::string text;
   bool called = callJava(env, className, method, signature, [&](jclass klass, jmethodID id) {
     auto result = static_cast<jstring>(env->CallStaticObjectMethod(klass, id, static_cast<jint>(argument)));
-    if (!result) return;
+    if (env->ExceptionCheck() || !result) return;
     text = jstringToUtf8(env, result);
     env->DeleteLocalRef(result);
   });
