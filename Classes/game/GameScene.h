@@ -140,6 +140,8 @@ class GameScene : public engine::Layer,
   void leaveToMap();
   // Where the game screen puts the dialogs it opens: above its bars.
   static constexpr int kDialogZOrder = 50;
+  // The not-enough-coins dialog over the game screen (the continue dialog's coins fell short).
+  void openNoCoinsDialog();
   bool isShouldShowInterstitialAdWhenLevelFinish();
   void showScreenAd();
   // The process-wide count of finished games behind the interstitial rule; tests start afresh.

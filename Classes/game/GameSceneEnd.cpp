@@ -11,6 +11,8 @@
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/bridge/NDKHelper.h"
+#include "Classes/dialogs/GameBackLayer.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
@@ -52,6 +54,10 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
     dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
   } else if (name == "GameFailLayer") {
     dialog = GameFailLayer::getLayer();
+  } else if (name == "GameBackLayer") {
+    dialog = GameBackLayer::getLayer(arguments.at(0), getLevelState());
+  } else if (name == "PauseLayer") {
+    dialog = PauseLayer::getLayer();
   }
   if (showDialog(this, dialog, kDialogZOrder)) {
     pendingDialog.clear();
@@ -176,6 +182,8 @@ void GameScene::addGameContinueBubbles(int n) {
   updateCoins();
   settleShotChain();
 }
+
+void GameScene::openNoCoinsDialog() { openDialog("NoCoinsLayout", {}); }
 
 void GameScene::onBack() {
   if (levelStarted) {

@@ -12,6 +12,13 @@ enum class Screen { LevelMap, UpMap, Game };
 
 using ScreenFactory = std::function<engine::Scene*()>;
 
+// A full screen that says which one it is, so that a dialog can act by the screen beneath it.
+class ScreenIdentity {
+ public:
+  virtual ~ScreenIdentity() = default;
+  virtual Screen screenKind() const = 0;
+};
+
 // An empty factory removes the screen.
 void registerScreen(Screen screen, ScreenFactory factory);
 bool hasScreen(Screen screen);

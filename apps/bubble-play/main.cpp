@@ -1,9 +1,8 @@
 // bubble-play: the game in a desktop window, launched as the engine launches it: the title, then
 // the level map.
 //
-// The win and fail dialogs lead on by themselves. Until the other dialogs of the game screen exist,
-// the ones it only names are answered here: running out of bubbles refuses the continue (the fail
-// dialog opens), and quitting a level or its settings dialog lead back to the level map.
+// The game screen's dialogs lead on by themselves; a way to a map that the game screen only names
+// is answered here with the level map.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +28,6 @@ using engine::Director;
 
 constexpr const char* kNoDisplay =
     "bubble-play: no display available; play headless with build/bin/bubble-sim (see README.md)";
-constexpr double kPauseAfterQuit = 0.5;
 
 struct Options {
   int level = 0;  // 0: start on the level map
@@ -123,10 +121,6 @@ class LevelFlow {
  public:
   void afterFrame() {
     Director& director = Director::getInstance();
-    if (backAt_ >= 0 && director.getTotalTime() >= backAt_) {
-      backAt_ = -1;
-      replaceWithScreen(Screen::LevelMap);
-    }
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;
     if (game != watched_) {
@@ -136,11 +130,7 @@ class LevelFlow {
     if (game->dialogsOpened == seen_) return;
     seen_ = game->dialogsOpened;
     const std::string& dialog = game->pendingDialog;
-    if (dialog == "GameBackLayer" && game->pendingDialogArguments == std::vector<int>{2}) {
-      game->fail();  // the continue is refused: the fail dialog takes over
-    } else if (dialog == "GameBackLayer" || dialog == "PauseLayer") {
-      backAt_ = director.getTotalTime() + kPauseAfterQuit;
-    } else if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
+    if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
       replaceWithScreen(Screen::LevelMap);
     }
   }
@@ -154,7 +144,6 @@ class LevelFlow {
 
   const GameScene* watched_ = nullptr;
   size_t seen_ = 0;
-  double backAt_ = -1;
 };
 
 }  // namespace

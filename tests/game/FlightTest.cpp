@@ -1,6 +1,8 @@
 // Shots through special bubbles, and the shooter's colour sequence across shots.
 #include <gtest/gtest.h>
 
+#include "Classes/dialogs/GameBackLayer.h"
+
 #include "engine/input/EventDispatcher.h"
 #include "tests/support/GameFixture.h"
 
@@ -42,7 +44,7 @@ TEST_F(Flight, SwallowTakesTheShotAndDieEmptiesTheShots) {
   frames(90);  // the penalty reaches the counter 1.4 s after the hit; then the judgement
   EXPECT_EQ(game->leftBubbleCount, 0);
   EXPECT_EQ(game->board[2][5], nullptr);
-  EXPECT_EQ(game->pendingDialog, "GameBackLayer");
+  EXPECT_NE(topDialog<GameBackLayer>(game), nullptr);
 }
 
 TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Classes/dialogs/PauseLayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -170,7 +171,7 @@ TEST_F(GameSceneBuild, BackKeyOpensTheSettings) {
   GameScene* game = play(1);
   ASSERT_NE(game, nullptr);
   engine::Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
-  EXPECT_EQ(game->pendingDialog, "PauseLayer");
+  EXPECT_NE(topDialog<PauseLayer>(game), nullptr);
 }
 
 }  // namespace

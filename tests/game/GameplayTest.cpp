@@ -2,6 +2,8 @@
 // removal and falling with their exact scores and timings, the board advance and the level end.
 #include <gtest/gtest.h>
 
+#include "Classes/dialogs/GameBackLayer.h"
+
 #include "Classes/services/Analytics.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "engine/input/EventDispatcher.h"
@@ -103,8 +105,8 @@ TEST_F(Gameplay, OutOfBubblesOpensTheContinueDialogAndReportsTheFailure) {
   AnalyticsRecorder::getInstance().takeCalls();
   shoot(game, 90);
   settle(game);
-  EXPECT_EQ(game->pendingDialog, "GameBackLayer");
-  EXPECT_EQ(game->pendingDialogArguments, std::vector<int>{2});
+  ASSERT_NE(topDialog<GameBackLayer>(game), nullptr);
+  EXPECT_EQ(topDialog<GameBackLayer>(game)->kind(), 2);
   bool failEvent = false;
   for (const auto& call : AnalyticsRecorder::getInstance().takeCalls()) {
     failEvent |= call.find("game_finish_fail") != std::string::npos;

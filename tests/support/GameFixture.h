@@ -39,6 +39,15 @@ class GameFixture : public ::testing::Test {
     engine::setFixedRandomSeed(false, 0);
   }
 
+  // The topmost child of `screen` that is a D, or null.
+  template <class D>
+  static D* topDialog(engine::Node* screen) {
+    const auto& children = screen->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      if (auto* dialog = dynamic_cast<D*>(*it)) return dialog;
+    return nullptr;
+  }
+
   // Encrypts `plain` with the asset password into the overlay at `relative`.
   void writeEncrypted(const std::string& relative, const std::string& plain,
                       const std::string& password = defaultAssetPassword()) {
