@@ -2,6 +2,7 @@
 // of registrations, and delivery on the main thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "Classes/bridge/NDKHelper.h"
@@ -180,15 +181,16 @@ TEST_F(Bridge, RepliesFromEightThreadsArriveWholeOnTheMainThread) {
         host::DesktopHost::reply("reply" + std::to_string(t), "{\"n\":" + std::to_string(i) + "}");
     });
   }
-  // Frames run while the threads reply.
-  while (true) {
+  // Frames run while the threads reply (for at most ten seconds of real time).
+  int total = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (total < kThreads * kEach && std::chrono::steady_clock::now() < deadline) {
     frames(1);
-    int total = 0;
+    total = 0;
     for (Receiver* r : receivers) total += r->replies;
-    if (total == kThreads * kEach) break;
-    ASSERT_LT(Director::getInstance().getFrameCount(), 100000u);
   }
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(total, kThreads * kEach);
   frames(2);
   for (int t = 0; t < kThreads; ++t) {
     EXPECT_EQ(receivers[t]->replies, kEach);
