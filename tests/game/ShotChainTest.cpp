@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "Classes/dialogs/GameBackLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "tests/support/GameFixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(ShotChain, ADelayedPenaltyLandsBeforeTheNextShotAndTheCountStaysAtZero) {
   EXPECT_EQ(game->shotCount, 1);
   EXPECT_EQ(game->leftBubbleCount, 0);
   EXPECT_EQ(counterText(game), "0");
-  EXPECT_EQ(game->pendingDialog, "GameBackLayer");
+  EXPECT_NE(topDialog<GameBackLayer>(game), nullptr);
   EXPECT_EQ(game->dialogsOpened, 1u);
 }
 
