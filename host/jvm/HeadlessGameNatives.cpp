@@ -47,6 +47,22 @@ class Probe : public engine::Node {
   int index_ = 0;
 };
 
+// The dialogs on the running scene and on its screen, top first.
+std::vector<BaseLayer*> openDialogs() {
+  std::vector<BaseLayer*> dialogs;
+  std::vector<engine::Node*> parents;
+  if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) {
+    parents.push_back(scene);
+    if (scene->getChildrenCount()) parents.push_back(scene->getChildren().front());
+  }
+  for (engine::Node* parent : parents) {
+    for (engine::Node* child : parent->getChildren()) {
+      if (auto* dialog = dynamic_cast<BaseLayer*>(child)) dialogs.insert(dialogs.begin(), dialog);
+    }
+  }
+  return dialogs;
+}
+
 }  // namespace
 
 extern "C" {
@@ -123,25 +139,33 @@ JNIEXPORT jstring JNICALL Java_bubblecore_hosttest_HeadlessGame_getIapLocalizedP
 // The dialogs on the running scene and on its screen, top first, as the driver's inspection shows them.
 JNIEXPORT jstring JNICALL Java_bubblecore_hosttest_HeadlessGame_dialogs(JNIEnv* env, jclass) {
   json_t* list = json_array();
-  std::vector<engine::Node*> parents;
-  if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) {
-    parents.push_back(scene);
-    if (scene->getChildrenCount()) parents.push_back(scene->getChildren().front());
-  }
-  for (engine::Node* parent : parents) {
-    for (engine::Node* child : parent->getChildren()) {
-      if (auto* dialog = dynamic_cast<BaseLayer*>(child)) {
-        json_t* state = json_object();
-        dialog->inspect(state);
-        json_array_insert_new(list, 0, state);
-      }
-    }
+  for (BaseLayer* dialog : openDialogs()) {
+    json_t* state = json_object();
+    dialog->inspect(state);
+    json_array_append_new(list, state);
   }
   char* text = json_dumps(list, JSON_COMPACT);
   json_decref(list);
   jstring out = JniHelper::newStringUtf8(env, text ? text : "[]");
   std::free(text);
   return out;
+}
+
+// Taps the button tagged `tag` in the top dialog's "layerButtons" through the touch dispatch; false
+// when there is no such visible button.
+JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_pressButton(JNIEnv*, jclass, jint tag) {
+  auto dialogs = openDialogs();
+  if (dialogs.empty()) return JNI_FALSE;
+  engine::Node* buttons = dialogs.front()->memberNode("layerButtons");
+  auto* button = buttons ? dynamic_cast<engine::ControlButton*>(buttons->getChildByTag(tag)) : nullptr;
+  if (!button || !button->isVisible()) return JNI_FALSE;
+  engine::Rect box = button->getBoundingBox();
+  engine::Vec2 centre = button->getParent()->convertToWorldSpace(
+      engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
+  auto& events = engine::Director::getInstance().getEventDispatcher();
+  events.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
+  events.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
+  return JNI_TRUE;
 }
 
 }  // extern "C"

@@ -30,6 +30,9 @@ public final class HeadlessGame {
     /** The dialogs on screen, top first, as JSON: class and label texts of each. */
     public static native String dialogs();
 
+    /** Taps a button of the top dialog by tag; false when it has no such visible button. */
+    public static native boolean pressButton(int tag);
+
     /** The native helpers' answers, as the game's dialogs get them. */
     public static native boolean isRewardedVideoReady();
     public static native int getRewardedVideoLoadingStatus();

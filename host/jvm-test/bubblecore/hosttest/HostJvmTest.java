@@ -18,16 +18,14 @@ import org.nestorly.game.MainActivity;
  * Usage: HostJvmTest full|bare ASSET_DIR
  */
 public final class HostJvmTest {
-    private static final List<String> failures = new ArrayList<>();
+    private static final Checks checks = new Checks();
 
     private static void check(boolean ok, String what) {
-        System.out.println((ok ? "ok   " : "FAIL ") + what);
-        if (!ok) failures.add(what);
+        checks.check(ok, what);
     }
 
     private static void equal(Object actual, Object expected, String what) {
-        boolean ok = expected == null ? actual == null : expected.equals(actual);
-        check(ok, what + (ok ? "" : " (got " + actual + ", expected " + expected + ")"));
+        checks.equal(actual, expected, what);
     }
 
     private static String run(String line) {
@@ -59,8 +57,8 @@ public final class HostJvmTest {
         } finally {
             HeadlessGame.close();
         }
-        if (!failures.isEmpty()) {
-            System.out.println(failures.size() + " check(s) failed");
+        if (checks.failures() > 0) {
+            System.out.println(checks.failures() + " check(s) failed");
             System.exit(1);
         }
         System.out.println("all checks passed");
@@ -148,7 +146,7 @@ public final class HostJvmTest {
         staticCalls();
         exportedFunctions();
         threadedReplies();
-        ContinueRoundTrip.run();
+        ContinueRoundTrip.run(checks);
     }
 
     // An activity without the video and price methods: false, 0 and the empty text.
