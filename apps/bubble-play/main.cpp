@@ -21,6 +21,7 @@
 #include "engine/platform/Device.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "host/desktop/VideoStandIn.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::setPlatform(platform.get());
-  host::DesktopHost::getInstance().install();  // videos, prices and alarms answered on the desktop
+  host::startDesktopVideos();  // videos, prices and alarms answered on the desktop
   int status = 0;
   {
     GameApplication application;

@@ -8,7 +8,9 @@
 #include "Classes/bridge/NDKHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "Classes/services/GameData.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/VideoStandIn.h"
 #include "tests/support/GameEnvironment.h"
 
 using engine::Director;
@@ -197,6 +199,27 @@ TEST_F(Bridge, RepliesFromEightThreadsArriveWholeOnTheMainThread) {
     // Each thread's replies keep their order.
     EXPECT_EQ(receivers[t]->lastData.find("n")->text(), std::to_string(kEach - 1));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's stand-in video: the screen is covered while it plays, then coins for a type-1
+// video and the reward come back through the exported function and the bridge.
+TEST_F(Bridge, TheDesktopVideoCreditsCoinsAndRewardsAfterItPlayed) {
+  host::startDesktopVideos();
+  Receiver* r = addReceiver();
+  NDKHelper::AddSelector("RewardCoinsLayer", "onAdVideoRewarded", &Receiver::onReply, r);
+  GameData::getInstance()->setCoinsCount(5);
+  SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "1"}});
+  frames(60);
+  EXPECT_EQ(scene->getChildrenCount(), 2u) << "the video covers the screen";
+  EXPECT_EQ(r->replies, 0);
+  frames(3 * 60);
+  EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 5 + host::kCoinsPerVideo);
+  EXPECT_EQ(r->replies, 1);
+  EXPECT_EQ(scene->getChildrenCount(), 1u);
 }
 
 }  // namespace
