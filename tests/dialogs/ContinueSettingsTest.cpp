@@ -42,11 +42,14 @@ class ContinueAndSettings : public GameFixture {
     AnalyticsRecorder::getInstance().takeCalls();
   }
   void TearDown() override {
+    kept.clear();
     registerScreen(Screen::LevelMap, nullptr);
     GameFixture::TearDown();
   }
+  // Opens a dialog and keeps it alive after it closes, so that a test can look at it afterwards.
   template <class D>
   D* open(engine::Node* parent, D* dialog) {
+    kept.emplace_back(dialog);
     EXPECT_TRUE(showDialog(parent, dialog, 200));
     frames(12);  // the pop-in is over
     return dialog;
@@ -80,6 +83,7 @@ class ContinueAndSettings : public GameFixture {
 
   GameScene* game = nullptr;
   LevelState state{1234, 100, 3, 7, 0, 0};
+  std::vector<engine::RefPtr<BaseLayer>> kept;
 };
 
 TEST_F(ContinueAndSettings, CoinContinuesCost15Then20Then25AndExactlyThePriceLeavesNothing) {

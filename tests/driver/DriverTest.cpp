@@ -160,3 +160,45 @@ TEST_F(Driver, EveryShippedLevelBuildsItsGameScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string compact(json_t* value) {
+  char* text = json_dumps(value, JSON_COMPACT);
+  std::string out = text ? text : "";
+  std::free(text);
+  return out;
+}
+
+// The host commands reach the game through the bridge and the exported functions, and `host
+// calls` lists what the game asked of the host, in order.
+TEST_F(Driver, HostCommandsGoThroughTheExportedFunctionsAndTheCallsAreListedInOrder) {
+  auto a = run("--seed 3", {"store set coins 10", "host coins 5", "host award apk 7", "host award apk 7",
+                            "progress", "host video 1 2", "host price none", "host calls", "host reply x {bad",
+                            "host top", "host nonsense"});
+  ASSERT_EQ(a.size(), 11u);
+  for (int i : {0, 1, 2, 3, 5, 6, 9}) EXPECT_TRUE(isOk(a[i])) << i << ": " << compact(a[i]);
+  EXPECT_EQ(json_integer_value(json_object_get(a[4], "coins")), 22);
+  EXPECT_EQ(compact(json_object_get(a[7], "calls")), "[]");
+  EXPECT_EQ(errorOf(a[8]), "host reply: JSON-PARAMS must be a JSON object");
+  EXPECT_EQ(errorOf(a[10]).rfind("usage: host calls", 0), 0u);
+  release(a);
+
+  // Level 10 played out: the continue dialog asks whether a video is ready; its video button sends
+  // the request; the reply grants three bubbles.
+  std::vector<std::string> commands{"play 10", "host video 1", "host calls"};
+  for (int i = 0; i < 30; ++i) commands.insert(commands.end(), {"shoot 60", "settle"});
+  commands.insert(commands.end(), {"frames 12", "host calls", "tap 182 196", "host calls",
+                                   "host reply onAdVideoRewarded", "frames 2", "state"});
+  a = run("--seed 7", commands);
+  ASSERT_EQ(a.size(), commands.size());
+  size_t n = a.size();
+  EXPECT_EQ(compact(json_object_get(a[n - 6], "calls")),
+            R"([{"call":"isRewardedVideoReady","arguments":[],"answer":true}])");
+  EXPECT_EQ(compact(json_object_get(a[n - 4], "calls")),
+            R"([{"calling_method_name":"startRewardVideo","calling_method_params":{"type":"2"}}])");
+  EXPECT_EQ(json_integer_value(json_object_get(a[n - 1], "leftBubbleCount")), 3);
+  release(a);
+}
+
+}  // namespace
