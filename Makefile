@@ -53,13 +53,16 @@ bench: build
 
 assets: build
 
-# Each libFuzzer target for FUZZ_SECONDS (default 30), built with clang in its own folder.
+# Each libFuzzer target for FUZZ_SECONDS (default 30), built with clang in its own folder. The bridge's
+# fuzzer reports every bad reply on standard error as the game does, so its standard error is closed
+# (libFuzzer keeps its own; a crash leaves its input in crash-*).
 FUZZ_SECONDS ?= 30
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
-	cmake --build build-fuzz -j$(JOBS) --target layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz
-	for f in layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz; do \
-	  echo "== $$f"; build-fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 || exit 1; \
+	cmake --build build-fuzz -j$(JOBS) --target layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz bridge_reply_fuzz
+	for f in layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz bridge_reply_fuzz; do \
+	  quiet=""; if [ $$f = bridge_reply_fuzz ]; then quiet=-close_fd_mask=2; fi; \
+	  echo "== $$f"; build-fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$quiet || exit 1; \
 	done
 
 clean:
