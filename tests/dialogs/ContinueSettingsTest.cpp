@@ -4,6 +4,7 @@
 
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/dialogs/GameBackLayer.h"
+#include "Classes/dialogs/GameFailLayer.h"
 #include "Classes/dialogs/PauseLayer.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
@@ -131,7 +132,7 @@ TEST_F(ContinueAndSettings, BothKindsShowScoreAndStarsAndKindOneOnlyAsksBeforeLe
 
   dialog = openContinue(1);
   press(dialog, 2);  // give up
-  EXPECT_EQ(game->pendingDialog, "GameFailLayer");
+  EXPECT_NE(topDialog<GameFailLayer>(game), nullptr);
   EXPECT_EQ(dialog->getParent(), nullptr);
 }
 
@@ -144,7 +145,7 @@ TEST_F(ContinueAndSettings, CloseInKindTwoGoesToTheMapWithoutFailing) {
   GameBackLayer* dialog = openContinue(2);
   press(dialog, 0);
   EXPECT_TRUE(mapMade);
-  EXPECT_TRUE(game->pendingDialog.empty()) << "no fail dialog";
+  EXPECT_EQ(topDialog<GameFailLayer>(game), nullptr) << "no fail dialog";
 }
 
 TEST_F(ContinueAndSettings, TheVideoContinueIsOfferedWhileAVideoIsReadyAndAtMostThreeTimes) {
