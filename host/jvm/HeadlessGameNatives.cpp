@@ -14,6 +14,7 @@
 #include "Classes/bridge/IapHelper.h"
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/dialogs/BaseLayer.h"
+#include "Classes/game/GameScene.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
 #include "engine/base/Director.h"
@@ -165,6 +166,15 @@ JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_pressButton(JNI
   auto& events = engine::Director::getInstance().getEventDispatcher();
   events.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
   events.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
+  return JNI_TRUE;
+}
+
+// The running game screen's win, as its judgement calls it; false without a game screen.
+JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_win(JNIEnv*, jclass) {
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  auto* game = scene && scene->getChildrenCount() ? dynamic_cast<GameScene*>(scene->getChildren().front()) : nullptr;
+  if (!game) return JNI_FALSE;
+  game->win();
   return JNI_TRUE;
 }
 

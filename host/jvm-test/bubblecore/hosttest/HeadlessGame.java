@@ -30,6 +30,9 @@ public final class HeadlessGame {
     /** The dialogs on screen, top first, as JSON: class and label texts of each. */
     public static native String dialogs();
 
+    /** The running game screen wins its level, as its judgement would make it; false without one. */
+    public static native boolean win();
+
     /** Taps a button of the top dialog by tag; false when it has no such visible button. */
     public static native boolean pressButton(int tag);
 

@@ -142,11 +142,27 @@ public final class HostJvmTest {
         equal(counts[threads], 0, "no reply reached the wrong receiver or ran off the main thread");
     }
 
+    // A share result from the host reaches the win dialog: 3 coins once per level, only for code 200.
+    private static void shareToWinDialog() {
+        run("play 3");
+        check(HeadlessGame.win(), "the level is won");
+        for (int i = 0; i < 600 && !HeadlessGame.dialogs().contains("GameWinLayer"); ++i) frames(1);
+        check(HeadlessGame.dialogs().contains("GameWinLayer"), "the win dialog is open");
+        int before = coins();
+        MainActivity.onShareComplete(null, 500, "cancelled");
+        equal(coins(), before, "a failed share pays nothing");
+        MainActivity.onShareComplete(null, 200, "shared \ud83c\udf88");
+        equal(coins(), before + 3, "a successful share pays 3 coins");
+        MainActivity.onShareComplete(null, 200, "again");
+        equal(coins(), before + 3, "a second share of the level pays nothing more");
+    }
+
     private static void full() throws Exception {
         staticCalls();
         exportedFunctions();
         threadedReplies();
         ContinueRoundTrip.run(checks);
+        shareToWinDialog();
     }
 
     // An activity without the video and price methods: false, 0 and the empty text.
