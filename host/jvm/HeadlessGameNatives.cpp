@@ -4,7 +4,6 @@
 #include <jni.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,10 +12,10 @@
 #include "Classes/bridge/AdHelper.h"
 #include "Classes/bridge/IapHelper.h"
 #include "Classes/bridge/NDKHelper.h"
-#include "Classes/dialogs/BaseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
+#include "apps/bubble-sim/UiCommands.h"
 #include "engine/base/Director.h"
 #include "engine/jni/JniHelper.h"
 
@@ -48,22 +47,6 @@ class Probe : public engine::Node {
   int index_ = 0;
 };
 
-// The dialogs on the running scene and on its screen, top first.
-std::vector<BaseLayer*> openDialogs() {
-  std::vector<BaseLayer*> dialogs;
-  std::vector<engine::Node*> parents;
-  if (engine::Scene* scene = engine::Director::getInstance().getRunningScene()) {
-    parents.push_back(scene);
-    if (scene->getChildrenCount()) parents.push_back(scene->getChildren().front());
-  }
-  for (engine::Node* parent : parents) {
-    for (engine::Node* child : parent->getChildren()) {
-      if (auto* dialog = dynamic_cast<BaseLayer*>(child)) dialogs.insert(dialogs.begin(), dialog);
-    }
-  }
-  return dialogs;
-}
-
 }  // namespace
 
 extern "C" {
@@ -90,6 +73,7 @@ JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_open(JNIEnv* en
   driver.reset();
   driver = std::make_unique<sim::Driver>(parsed);
   sim::addGameCommands(*driver);
+  sim::addUiCommands(*driver);
   mainThread = std::this_thread::get_id();
   return JNI_TRUE;
 }
@@ -135,38 +119,6 @@ JNIEXPORT jint JNICALL Java_bubblecore_hosttest_HeadlessGame_getRewardedVideoLoa
 
 JNIEXPORT jstring JNICALL Java_bubblecore_hosttest_HeadlessGame_getIapLocalizedPrice(JNIEnv* env, jclass, jint index) {
   return JniHelper::newStringUtf8(env, IapHelper::getIapLocalizedPrice(index));
-}
-
-// The dialogs on the running scene and on its screen, top first, as the driver's inspection shows them.
-JNIEXPORT jstring JNICALL Java_bubblecore_hosttest_HeadlessGame_dialogs(JNIEnv* env, jclass) {
-  json_t* list = json_array();
-  for (BaseLayer* dialog : openDialogs()) {
-    json_t* state = json_object();
-    dialog->inspect(state);
-    json_array_append_new(list, state);
-  }
-  char* text = json_dumps(list, JSON_COMPACT);
-  json_decref(list);
-  jstring out = JniHelper::newStringUtf8(env, text ? text : "[]");
-  std::free(text);
-  return out;
-}
-
-// Taps the button tagged `tag` in the top dialog's "layerButtons" through the touch dispatch; false
-// when there is no such visible button.
-JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_pressButton(JNIEnv*, jclass, jint tag) {
-  auto dialogs = openDialogs();
-  if (dialogs.empty()) return JNI_FALSE;
-  engine::Node* buttons = dialogs.front()->memberNode("layerButtons");
-  auto* button = buttons ? dynamic_cast<engine::ControlButton*>(buttons->getChildByTag(tag)) : nullptr;
-  if (!button || !button->isVisible()) return JNI_FALSE;
-  engine::Rect box = button->getBoundingBox();
-  engine::Vec2 centre = button->getParent()->convertToWorldSpace(
-      engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
-  auto& events = engine::Director::getInstance().getEventDispatcher();
-  events.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
-  events.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
-  return JNI_TRUE;
 }
 
 // The running game screen's win, as its judgement calls it; false without a game screen.

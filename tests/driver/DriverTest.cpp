@@ -188,7 +188,7 @@ TEST_F(Driver, HostCommandsGoThroughTheExportedFunctionsAndTheCallsAreListedInOr
   // the request; the reply grants three bubbles.
   std::vector<std::string> commands{"play 10", "host video 1", "host calls"};
   for (int i = 0; i < 30; ++i) commands.insert(commands.end(), {"shoot 60", "settle"});
-  commands.insert(commands.end(), {"frames 12", "host calls", "tap 182 196", "host calls",
+  commands.insert(commands.end(), {"frames 12", "host calls", "button 3", "host calls",
                                    "host reply onAdVideoRewarded", "frames 2", "state"});
   a = run("--seed 7", commands);
   ASSERT_EQ(a.size(), commands.size());

@@ -38,7 +38,7 @@ final class ContinueRoundTrip {
         checks.equal(shotsLeft(HeadlessGame.command("state")), 0, "no bubbles are left");
         HeadlessGame.command("frames 12");  // the dialog has popped in
         PhoneAnswers.take();
-        checks.check(HeadlessGame.pressButton(3), "the video continue is offered while a video is ready");
+        checks.check(HeadlessGame.command("button 3").contains("\"pressed\":\"3\""), "the video continue is offered while a video is ready");
         checks.check(PhoneAnswers.take().contains(
                          "{\"calling_method_name\":\"startRewardVideo\",\"calling_method_params\":{\"type\":\"2\"}}"),
                      "the dialog asked the host for a video");

@@ -19,6 +19,12 @@ public final class HeadlessGame {
     public static native String command(String line);
     public static native void close();
 
+    /** The open dialogs, top first, as the driver's state lists them (class and label texts). */
+    public static String dialogs() {
+        java.util.regex.Matcher m = java.util.regex.Pattern.compile("\"dialogs\":(\\[.*?\\])").matcher(command("state"));
+        return m.find() ? m.group(1) : "";
+    }
+
     /** Puts n receivers on the running scene, receiver i registered for the reply "probe" + i. */
     public static native void addProbes(int n);
     /**
@@ -27,14 +33,8 @@ public final class HeadlessGame {
      */
     public static native int[] probeCounts();
 
-    /** The dialogs on screen, top first, as JSON: class and label texts of each. */
-    public static native String dialogs();
-
     /** The running game screen wins its level, as its judgement would make it; false without one. */
     public static native boolean win();
-
-    /** Taps a button of the top dialog by tag; false when it has no such visible button. */
-    public static native boolean pressButton(int tag);
 
     /** The native helpers' answers, as the game's dialogs get them. */
     public static native boolean isRewardedVideoReady();
