@@ -10,6 +10,7 @@
 #include "Classes/dialogs/CheckinLayer.h"
 #include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/LevelDetailLayer.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/dialogs/ShopLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
 #include "Classes/services/GameData.h"
@@ -452,9 +453,11 @@ void LevelLayer::openMapDialog(const char* name, int z, const std::string& text)
     dialog = CheckinLayer::getLayer();
   } else if (which == "ShopLayer") {
     dialog = ShopLayer::getLayer();
+  } else if (which == "PauseLayer") {
+    dialog = PauseLayer::getLayer();
   }
   if (showDialog(this, dialog, z)) return;
-  // Not built yet (the settings dialog, the no-more-levels dialog, the Up-mode map), or its
+  // Not built yet (the no-more-levels dialog, the Up-mode map), or its
   // layout could not be read: named for the tools instead of shown.
   pendingDialog = name;
   pendingDialogZ = z;

@@ -15,6 +15,7 @@
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/dialogs/ScreenHooks.h"
 #include "Classes/screens/LsTouch.h"
+#include "Classes/services/Screens.h"
 #include "engine/base/Inspect.h"
 #include "engine/layout/LayoutBinding.h"
 #include "engine/node/Node.h"
@@ -32,8 +33,10 @@ class LevelLayer : public engine::Layer,
                    public engine::NodeLoaderListener,
                    public engine::Inspectable,
                    public LevelMapScreen,
+                   public ScreenIdentity,
                    public LsTouchEvent {
  public:
+  Screen screenKind() const override { return Screen::LevelMap; }
   static constexpr int kLevelCount = 440;
   static constexpr int kIconCount = 441;
   static constexpr int kIconsPerPage = 16;

@@ -13,11 +13,14 @@
 #include "Classes/bridge/IapHelper.h"
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/game/GameScene.h"
+#include "Classes/screens/MainScene.h"
+#include "apps/bubble-sim/AppCommands.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
 #include "apps/bubble-sim/UiCommands.h"
 #include "engine/base/Director.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/platform/Application.h"
 
 using engine::JniHelper;
 
@@ -47,6 +50,41 @@ class Probe : public engine::Node {
   int index_ = 0;
 };
 
+// The driver's start, background and foreground, on the application object that the library entry
+// made, as the phone's glue drives it.
+void addLifecycleCommands(sim::Driver& driver) {
+  driver.addCommand("start", [&driver](const std::vector<std::string>&, std::string* error) -> json_t* {
+    engine::Application* application = engine::Application::getInstance();
+    if (!application || !application->applicationDidFinishLaunching()) {
+      *error = "the application did not launch";
+      return nullptr;
+    }
+    auto& director = engine::Director::getInstance();
+    auto onTitle = [&director] {
+      engine::Scene* scene = director.getRunningScene();
+      return scene && scene->getChildrenCount() && dynamic_cast<MainScene*>(scene->getChildren().front());
+    };
+    for (int frames = 0; (onTitle() || director.hasPendingScene()) && frames < 120; ++frames) driver.runFrames(1);
+    return sim::okResult();
+  });
+  for (bool background : {true, false}) {
+    driver.addCommand(background ? "background" : "foreground",
+                      [background](const std::vector<std::string>&, std::string* error) -> json_t* {
+                        engine::Application* application = engine::Application::getInstance();
+                        if (!application) {
+                          *error = "no application";
+                          return nullptr;
+                        }
+                        if (background) {
+                          application->applicationDidEnterBackground();
+                        } else {
+                          application->applicationWillEnterForeground();
+                        }
+                        return sim::okResult();
+                      });
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -74,6 +112,8 @@ JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_open(JNIEnv* en
   driver = std::make_unique<sim::Driver>(parsed);
   sim::addGameCommands(*driver);
   sim::addUiCommands(*driver);
+  sim::addAppCommands(*driver);
+  addLifecycleCommands(*driver);
   mainThread = std::this_thread::get_id();
   return JNI_TRUE;
 }

@@ -199,6 +199,13 @@ TEST_F(Driver, HostCommandsGoThroughTheExportedFunctionsAndTheCallsAreListedInOr
             R"([{"calling_method_name":"startRewardVideo","calling_method_params":{"type":"2"}}])");
   EXPECT_EQ(json_integer_value(json_object_get(a[n - 1], "leftBubbleCount")), 3);
   release(a);
+
+  // The settings over the level map: music off, then leaving ends the application (and the run).
+  a = run("--seed 3", {"start", "button 2", "frames 12", "sounds", "button 3", "sounds", "button 1", "state"});
+  ASSERT_EQ(a.size(), 7u);
+  EXPECT_EQ(compact(json_object_get(a[5], "sounds")), R"(["effect sounds/button_click.wav","stop music"])");
+  EXPECT_TRUE(json_is_true(json_object_get(a[6], "ended")));
+  release(a);
 }
 
 }  // namespace

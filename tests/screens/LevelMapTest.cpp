@@ -247,12 +247,11 @@ TEST_F(MapTest, TheButtonsOpenTheirDialogsOrNameThoseNotBuiltYet) {
   press({0, 10});
   EXPECT_EQ(dialogs(), (std::vector<std::string>{"ShopLayer@50", "AddHeartLayer@50"}));
   press({2});
-  EXPECT_EQ(map->pendingDialog, "PauseLayer");
-  EXPECT_EQ(map->pendingDialogZ, 50);
+  EXPECT_EQ(dialogs(), (std::vector<std::string>{"ShopLayer@50", "AddHeartLayer@50", "GameSetting@50"}));
   press({4});
   EXPECT_EQ(hostCalls(), std::vector<std::string>{R"({"calling_method_name":"startExchangeAd"})"});
   press({1, 0});
-  EXPECT_EQ(dialogs().size(), 3u);  // the coin store, or the dialog it hands over to
+  EXPECT_EQ(dialogs().size(), 4u);  // the coin store, or the dialog it hands over to
 }
 
 TEST_F(MapTest, TheCheckInOpensOnEntranceFromLevel2OnAnotherDay) {

@@ -157,12 +157,37 @@ public final class HostJvmTest {
         equal(coins(), before + 3, "a second share of the level pays nothing more");
     }
 
+    // Coins the host credits reach the level map's label within a second.
+    private static void coinsReachTheMap() {
+        run("start");
+        Matcher label = Pattern.compile("\"lbCoins\":\"(\\d+)\"").matcher(run("state"));
+        check(label.find(), "the level map shows its coins");
+        int shown = Integer.parseInt(label.group(1));
+        MainActivity.addCoins(7);
+        frames(60);
+        label = Pattern.compile("\"lbCoins\":\"(\\d+)\"").matcher(run("state"));
+        check(label.find() && Integer.parseInt(label.group(1)) == shown + 7,
+              "addCoins shows on the map's label within a second");
+
+        // The lives alarm reaches Java as bridge messages.
+        run("store set life 2");
+        PhoneAnswers.take();
+        run("background");
+        equal(PhoneAnswers.take(), List.of("{\"calling_method_name\":\"canncelAllAlarm\"}",
+                  "{\"calling_method_name\":\"startAlarm\",\"calling_method_params\":{\"delaySeconds\":\"4500\"}}"),
+              "going to the background with 2 lives sets the alarm");
+        run("foreground");
+        equal(PhoneAnswers.take(), List.of("{\"calling_method_name\":\"canncelAllAlarm\"}"),
+              "coming back cancels the alarms");
+    }
+
     private static void full() throws Exception {
         staticCalls();
         exportedFunctions();
         threadedReplies();
         ContinueRoundTrip.run(checks);
         shareToWinDialog();
+        coinsReachTheMap();
     }
 
     // An activity without the video and price methods: false, 0 and the empty text.
