@@ -1,0 +1,87 @@
+#include "Classes/dialogs/GameWinUpLayer.h"
+
+#include "Classes/game/GameScene.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/services/LocalizedString.h"
+#include "Classes/services/Screens.h"
+#include "Classes/services/TextFormat.h"
+#include "engine/actions/Action.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/node/ParticleSystem.h"
+#include "engine/sprite/Sprite.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+GameWinUpLayer* GameWinUpLayer::getLayer(int coins) {
+  auto* dialog = openLayout<GameWinUpLayer>("GameWinUpLayer");
+  if (dialog) dialog->coins_ = coins;
+  return dialog;
+}
+
+GameWinUpLayer::GameWinUpLayer() : BaseLayer("GameWinUpLayer", Entrance::Plain, Buttons::List) {
+  member("layerButtons", layerButtons);
+  member("starLayer", starLayer);
+  member("lbScore", lbScore);
+  member("lbCoins", lbCoins);
+  member("lbTitle", lbTitle);
+  member("lbLevel", lbLevel);
+  addShareCallback(this);
+}
+
+GameWinUpLayer::~GameWinUpLayer() { removeShareCallback(this); }
+
+void GameWinUpLayer::onLoaded() {
+  if (lbTitle) lbTitle->setString(LocalizedString("up_win_title", ""));
+  if (lbLevel) lbLevel->setString(LocalizedString("up_win_level", ""));
+}
+
+void GameWinUpLayer::onEntrance() {
+  // A rung is won or not: the Up mode keeps no score and gives one star.
+  if (lbScore) lbScore->setString(captionLocalized("game_score", 0));
+  if (lbCoins) lbCoins->setString(captionLocalized("game_get_coins", coins_));
+  runAction(Sequence::create(DelayTime::create(kStarDelay), CallFunc::create([this] { onShowStar(0); })));
+  if (ControlButton* again = buttonByTag(2)) {
+    again->setTitleForState(LocalizedString("game_win_play_again", ""), ControlButton::State::Normal);
+  }
+}
+
+void GameWinUpLayer::onShowStar(int index) {
+  auto* star = starLayer ? dynamic_cast<Sprite*>(starLayer->getChildByTag(index)) : nullptr;
+  if (!star) return;
+  star->setSpriteFrame("images/dxx2.png");
+  if (ParticleSystem* sparkle = ParticleSystem::create("share/particle/shanliang.plist")) {
+    sparkle->setPosition(star->getPosition());
+    sparkle->setAutoRemoveOnFinish(true);
+    starLayer->addChild(sparkle);
+  }
+  if (GameData::getInstance()->isSoundOn()) SimpleAudioEngine::getInstance().playEffect("sounds/star.wav");
+}
+
+void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
+  GameData* data = GameData::getInstance();
+  int level = data->getCurrentLevel();
+  if (code != 200 || data->isLevelShared(level)) return;
+  data->addCoinsCount(kShareReward);
+  data->setIsLevelShared(level, true);
+  if (auto* game = dynamic_cast<GameScene*>(getParent())) game->updateCoins();
+  gameAnalytics().rewardCurrency(kShareReward, "关卡分享");
+}
+
+void GameWinUpLayer::onButton(int tag, Ref*) {
+  if (tag == 0) {
+    close();
+    backToUpMap();
+  } else if (tag == 1 && GameData::getInstance()->getCurrentMode() == 1) {
+    backToUpMap();
+  }
+}
+
+void GameWinUpLayer::backToUpMap() {
+  GameData* data = GameData::getInstance();
+  data->setUpStatus(1);
+  // The next rung draws a stage of its own.
+  data->setUpCurrentLevelTmp(-1);
+  replaceWithScreen(Screen::UpMap);
+}
