@@ -1,6 +1,8 @@
 #include "Classes/screens/UpLevelLayer.h"
 
 #include "Classes/bridge/NDKHelper.h"
+#include "Classes/dialogs/AddHeartLayer.h"
+#include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/LevelDetailUpLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
 #include "Classes/screens/MapStatus.h"
@@ -166,7 +168,7 @@ void UpLevelLayer::onButtonClicked(Ref* sender) {
   switch (tag) {
     case 0:
     case 3:
-      openPendingDialog("GetCoinsLayout", 50);
+      showDialog(this, GetCoinsLayout::getLayer(), 50);
       logEvent("level_click_add_coins_up", data->getCoinsCount());
       break;
     case 2:
@@ -176,7 +178,7 @@ void UpLevelLayer::onButtonClicked(Ref* sender) {
       SendMessageWithParams("startExchangeAd");
       break;
     case 10:
-      openPendingDialog("AddHeartLayer", 50);
+      showDialog(this, AddHeartLayer::getLayer(), 50);
       logEvent("level_click_add_life_up", data->getLifeCount());
       break;
     case 21:
@@ -191,7 +193,7 @@ void UpLevelLayer::startCurrentRung() {
   GameData* data = GameData::getInstance();
   data->setUpStatus(0);
   if (data->getLifeCount() < 1) {
-    openPendingDialog("AddHeartLayer", 50);
+    showDialog(this, AddHeartLayer::getLayer(), 50);
     return;
   }
   if (upladder::isBeyondLimit(data->getUpLevel(), data->getMaxLevel())) {

@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 
+#include "Classes/dialogs/ScreenHooks.h"
 #include "engine/base/Inspect.h"
 #include "engine/layout/LayoutBinding.h"
 #include "engine/layout/NodeLoader.h"
@@ -21,7 +22,8 @@ class UpLevelLayer : public engine::Layer,
                      public engine::MemberVariableAssigner,
                      public engine::SelectorResolver,
                      public engine::NodeLoaderListener,
-                     public engine::Inspectable {
+                     public engine::Inspectable,
+                     public CoinLabelScreen {
  public:
   static constexpr int kTitleTag = 1;
   // The climber that stands on the ladder beside the title (decoration, optional in the layout).
@@ -37,7 +39,7 @@ class UpLevelLayer : public engine::Layer,
   bool init() override;
   void onEnter() override;
 
-  void updateCoins();
+  void updateCoins() override;
   void onTimeTick(float dt);
   // The rung title and its climb or fall animation; the argument is not used.
   void scrollLevel(int unused);
@@ -52,8 +54,7 @@ class UpLevelLayer : public engine::Layer,
   void inspect(json_t* state) const override;
 
   engine::Label* title() const;
-  // The dialog of another wing that the screen would open (the lives dialog, the coin store, the
-  // settings) and its z-order, until those dialogs plug in here.
+  // The dialog the screen would open that does not exist yet (the settings) and its z-order.
   std::string pendingDialog;
   int pendingDialogZ = 0;
 

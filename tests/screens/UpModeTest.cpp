@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Classes/bridge/ShareCallback.h"
+#include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinUpLayer.h"
 #include "Classes/dialogs/LevelDetailUpLayer.h"
 #include "Classes/dialogs/NoMoreLevelLayer.h"
+#include "Classes/dialogs/RewardCoinsLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/LocalizedString.h"
@@ -91,9 +93,10 @@ TEST_F(UpMode, StartWithoutLivesAsksForLivesAfterClearingTheStatus) {
   ASSERT_NE(map, nullptr);
   press(startButton(map));
   EXPECT_EQ(data->getUpStatus(), 0);
-  EXPECT_EQ(map->pendingDialog, "AddHeartLayer");
-  EXPECT_EQ(map->pendingDialogZ, 50);
-  EXPECT_TRUE(dialogs().empty());
+  auto* lives = topDialog<AddHeartLayer>();
+  ASSERT_NE(lives, nullptr);
+  EXPECT_EQ(lives->getLocalZOrder(), 50);
+  EXPECT_EQ(dialogs().size(), 1u);
   EXPECT_EQ(data->getUpCurrentLevelTmp(), -1);
   EXPECT_EQ(data->getCurrentMode(), 0);
 }
@@ -210,27 +213,31 @@ TEST_F(UpMode, ButtonsOpenTheirDialogsAndReportTheirEvents) {
   ASSERT_NE(map, nullptr);
   Node* buttons = map->getChildByName("layerButtons");
   AnalyticsRecorder::getInstance().takeCalls();
-  host::DesktopHost::getInstance().takeCalls();
+  // The coin store hands over at once down its chain, which ends in the rewarded-coins dialog.
   struct Case {
     int tag;
-    const char* dialog;
     const char* event;
     const char* count;
-  } cases[] = {{0, "GetCoinsLayout", "level_click_add_coins_up", "77"},
-               {3, "GetCoinsLayout", "level_click_add_coins_up", "77"},
-               {10, "AddHeartLayer", "level_click_add_life_up", "3"},
-               {2, "PauseLayer", nullptr, nullptr}};
+  } cases[] = {{0, "level_click_add_coins_up", "77"}, {3, "level_click_add_coins_up", "77"},
+               {10, "level_click_add_life_up", "3"}};
   for (const auto& c : cases) {
-    map->pendingDialog.clear();
     press(buttons->getChildByTag(c.tag));
-    EXPECT_EQ(map->pendingDialog, c.dialog) << c.tag;
-    EXPECT_EQ(map->pendingDialogZ, 50) << c.tag;
-    if (c.event) {
-      auto events = analyticsNamed(c.event);
-      ASSERT_EQ(events.size(), 1u) << c.tag;
-      EXPECT_NE(events[0].find(std::string("\"param.__ct__\":\"") + c.count + "\""), std::string::npos) << events[0];
+    frames(1);
+    if (c.tag == 10) {
+      ASSERT_NE(topDialog<AddHeartLayer>(), nullptr);
+      EXPECT_EQ(topDialog<AddHeartLayer>()->getLocalZOrder(), 50);
+    } else {
+      EXPECT_NE(topDialog<RewardCoinsLayer>(), nullptr) << c.tag;
     }
+    auto events = analyticsNamed(c.event);
+    ASSERT_EQ(events.size(), 1u) << c.tag;
+    EXPECT_NE(events[0].find(std::string("\"param.__ct__\":\"") + c.count + "\""), std::string::npos) << events[0];
+    for (BaseLayer* dialog : dialogs()) dialog->removeFromParent();
   }
+  press(buttons->getChildByTag(2));
+  EXPECT_EQ(map->pendingDialog, "PauseLayer");
+  EXPECT_EQ(map->pendingDialogZ, 50);
+  host::DesktopHost::getInstance().takeCalls();
   press(buttons->getChildByTag(4));
   auto calls = host::DesktopHost::getInstance().takeCalls();
   ASSERT_EQ(calls.size(), 1u);
