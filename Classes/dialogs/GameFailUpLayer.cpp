@@ -2,7 +2,7 @@
 
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
-#include "Classes/services/Screens.h"
+#include "Classes/dialogs/ResultExits.h"
 #include "engine/ui/Label.h"
 
 GameFailUpLayer* GameFailUpLayer::getLayer() { return openLayout<GameFailUpLayer>("GameFailUpLayer"); }
@@ -21,8 +21,9 @@ void GameFailUpLayer::onLoaded() {
 
 void GameFailUpLayer::onButton(int tag, engine::Ref*) {
   if (tag != 0 && tag != 1) return;
+  engine::Node* parent = getParent();
   if (tag == 0) close();
   // The next start draws a new stage.
   GameData::getInstance()->setUpCurrentLevelTmp(-1);
-  replaceWithScreen(Screen::UpMap);
+  leaveForUpMap(parent);
 }

@@ -4,8 +4,7 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
-#include "Classes/services/Screens.h"
-#include "Classes/services/TextFormat.h"
+#include "Classes/dialogs/ResultExits.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/node/ParticleSystem.h"
@@ -39,8 +38,8 @@ void GameWinUpLayer::onLoaded() {
 
 void GameWinUpLayer::onEntrance() {
   // A rung is won or not: the Up mode keeps no score and gives one star.
-  if (lbScore) lbScore->setString(captionLocalized("game_score", 0));
-  if (lbCoins) lbCoins->setString(captionLocalized("game_get_coins", coins_));
+  if (lbScore) lbScore->setString(labelledNumber("game_score", 0));
+  if (lbCoins) lbCoins->setString(labelledNumber("game_get_coins", coins_));
   runAction(Sequence::create(DelayTime::create(kStarDelay), CallFunc::create([this] { onShowStar(0); })));
   if (ControlButton* again = buttonByTag(2)) {
     again->setTitleForState(LocalizedString("game_win_play_again", ""), ControlButton::State::Normal);
@@ -70,18 +69,19 @@ void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
 }
 
 void GameWinUpLayer::onButton(int tag, Ref*) {
+  Node* parent = getParent();
   if (tag == 0) {
     close();
-    backToUpMap();
+    backToUpMap(parent);
   } else if (tag == 1 && GameData::getInstance()->getCurrentMode() == 1) {
-    backToUpMap();
+    backToUpMap(parent);
   }
 }
 
-void GameWinUpLayer::backToUpMap() {
+void GameWinUpLayer::backToUpMap(Node* from) {
   GameData* data = GameData::getInstance();
   data->setUpStatus(1);
   // The next rung draws a stage of its own.
   data->setUpCurrentLevelTmp(-1);
-  replaceWithScreen(Screen::UpMap);
+  leaveForUpMap(from);
 }

@@ -28,7 +28,7 @@ class GameWinUpLayer : public BaseLayer, public ShareCallback {
   void onButton(int tag, engine::Ref* sender) override;
 
  private:
-  void backToUpMap();
+  void backToUpMap(engine::Node* from);
 
   engine::RefPtr<engine::Layer> layerButtons, starLayer;
   engine::RefPtr<engine::Label> lbScore, lbCoins, lbTitle, lbLevel;

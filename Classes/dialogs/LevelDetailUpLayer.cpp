@@ -3,7 +3,6 @@
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
-#include "Classes/services/TextFormat.h"
 #include "engine/base/Log.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/Label.h"
@@ -40,7 +39,7 @@ void LevelDetailUpLayer::onEntrance() {
   if (lbTargetType) lbTargetType->setString(LocalizedString("target_score_complete", ""));
   if (lbScoreTarget) {
     StageInfo* info = GameData::getInstance()->getStage(stage_);
-    lbScoreTarget->setString(info ? captionLocalized("target_socre", info->onestar) : "");
+    lbScoreTarget->setString(info ? labelledNumber("target_socre", info->onestar) : "");
   }
   if (lbTitle) lbTitle->setString("");
 }

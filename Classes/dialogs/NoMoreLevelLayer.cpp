@@ -1,8 +1,8 @@
 #include "Classes/dialogs/NoMoreLevelLayer.h"
 
 #include "Classes/services/GameData.h"
+#include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
-#include "Classes/services/TextFormat.h"
 #include "engine/ui/Label.h"
 
 NoMoreLevelLayer* NoMoreLevelLayer::getLayer(const char* text) {

@@ -10,7 +10,6 @@
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
-#include "Classes/services/TextFormat.h"
 #include "Classes/services/UpLadder.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
@@ -98,7 +97,7 @@ void UpLevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   SpriteFrameCache::getInstance().addSpriteFramesWithFile("level.plist");
   mapstatus::showCoins(lbCoins.get());
   if (lbLeftTime) lbLeftTime->setString("");
-  if (lbVersion) lbVersion->setString(formatLocalized("app_version", kVersion));
+  if (lbVersion) lbVersion->setString(formatLocalizedText("app_version", kVersion));
   if (lbInfo) lbInfo->setString(LocalizedString("up_level_fail_info", ""));
   onTimeTick(0);
   schedule([this](float dt) { onTimeTick(dt); }, 1, "onTimeTick");

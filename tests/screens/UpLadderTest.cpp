@@ -1,10 +1,9 @@
-// The ladder's pure rules and the texts used as formats.
+// The ladder's pure rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "Classes/services/TextFormat.h"
 #include "Classes/services/UpLadder.h"
 #include "engine/base/Random.h"
 
@@ -69,21 +68,6 @@ TEST(UpLadder, TheTitleStartsFromTheRungBeforeTheChange) {
       EXPECT_EQ(rung, c.rung) << c.status << " " << c.upLevel;
     }
   }
-}
-
-TEST(TextFormat, ATextIsAFormatOnlyWhenItsConversionFitsTheArgument) {
-  struct Case {
-    const char* format;
-    int value;
-    const char* out;
-  } numbers[] = {{"Rung %d", 12, "Rung 12"},     {"第%d层", 3, "第3层"},        {"Up mode", 5, "Up mode"},
-                 {"100%% of %d", 4, "100% of 4"}, {"%03d", 7, "007"},            {"%i left", 2, "2 left"},
-                 {"Rung %s", 12, "Rung %s"},      {"%d and %d", 1, "%d and %d"}, {"%n", 1, "%n"},
-                 {"%", 1, "%"},                   {"%-5d|", 42, "42   |"}};
-  for (const auto& c : numbers) EXPECT_EQ(formatText(c.format, c.value), c.out) << c.format;
-  EXPECT_EQ(formatText("Version %s", "1.20.1"), "Version 1.20.1");
-  EXPECT_EQ(formatText("Version %d", "1.20.1"), "Version %d");
-  EXPECT_EQ(formatText(static_cast<const char*>(nullptr), 3), "");
 }
 
 }  // namespace

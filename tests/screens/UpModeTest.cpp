@@ -405,6 +405,69 @@ TEST_F(UpMode, BothFailButtonsClearTheStageAndReturnToTheLadder) {
   }
 }
 
+// Up the ladder and back down through the map, its start dialog, a game and the result dialog.
+TEST_F(UpMode, AWholeClimbAndAWholeFall) {
+  std::vector<StageInfo> stages;
+  for (int i = 1; i <= 440; ++i) stages.push_back({i, i == 16 ? 1 : 7, 100, 200, 300, "2"});
+  writeStages(stages);
+  writeEncrypted("share/map/m15", csvMap({{0, 0, 0, 0, 0, 10, 10}}));  // the first shot wins
+  writeEncrypted("share/map/m16", csvMap({{8, 0, 0, 0, 0, 1, 1}}));    // the only shot misses
+  data->setMaxLevel(60);
+  data->setUpLevel(12);
+  data->setUpStatus(0);
+  data->setUpCurrentLevelTmp(15);
+  auto playRung = [this]() -> GameScene* {
+    UpLevelLayer* map = upMap();
+    EXPECT_NE(map, nullptr);
+    if (!map) return nullptr;
+    press(startButton(map));
+    press(dialogButton(topDialog<LevelDetailUpLayer>(), 1));
+    frames(2);
+    auto* game = dynamic_cast<GameScene*>(screen());
+    EXPECT_NE(game, nullptr);
+    if (!game) return nullptr;
+    EXPECT_EQ(data->getCurrentMode(), 1);
+    shoot(game, 90);
+    EXPECT_EQ(data->getLifeCount(), 4) << "a rung costs a life at its first shot";
+    for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+    return game;
+  };
+
+  ASSERT_NE(openUpMap(), nullptr);
+  GameScene* game = playRung();
+  ASSERT_NE(game, nullptr);
+  auto* win = childOfType<GameWinUpLayer>(game);
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(data->getUpLevel(), 13);
+  EXPECT_EQ(data->getLifeCount(), 5) << "a won rung gives its life back";
+  frames(30);
+  press(dialogButton(win, 1));
+  frames(1);
+  ASSERT_NE(upMap(), nullptr);
+  EXPECT_EQ(titleText(upMap()), "Rung 12");
+  frames(31);
+  EXPECT_EQ(titleText(upMap()), "Rung 13");
+  EXPECT_EQ(data->getUpCurrentLevelTmp(), -1);
+
+  // The next rung draws its own stage; this one is made to miss.
+  data->setUpCurrentLevelTmp(16);
+  game = playRung();
+  ASSERT_NE(game, nullptr);
+  game->fail();  // the player gives up in the continue dialog
+  auto* fail = childOfType<GameFailUpLayer>(game);
+  ASSERT_NE(fail, nullptr);
+  EXPECT_EQ(data->getUpLevel(), 12);
+  EXPECT_EQ(data->getUpDiff(), -1);
+  EXPECT_EQ(data->getLifeCount(), 4) << "a lost rung keeps its life";
+  press(dialogButton(fail, 1));
+  frames(1);
+  ASSERT_NE(upMap(), nullptr);
+  EXPECT_EQ(titleText(upMap()), "Rung 13");
+  frames(31);
+  EXPECT_EQ(titleText(upMap()), "Rung 12");
+  EXPECT_EQ(data->getUpCurrentLevelTmp(), -1);
+}
+
 TEST_F(UpMode, NoMoreLevelsInvitesIntoTheUpMode) {
   Scene* scene = Scene::create();
   Director::getInstance().runWithScene(scene);
