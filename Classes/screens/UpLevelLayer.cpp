@@ -2,6 +2,7 @@
 
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/dialogs/AddHeartLayer.h"
+#include "Classes/dialogs/BaseLayer.h"
 #include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/LevelDetailUpLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
@@ -84,6 +85,8 @@ bool UpLevelLayer::onAssignMember(Ref*, const char* memberName, Node* node) {
 ControlHandler UpLevelLayer::onResolveControlSelector(Ref*, const char* selectorName) {
   if (std::string(selectorName) != "onButtonClicked") return {};
   return [this](Ref* sender, ControlEvent) {
+    // A second tap while the scene is being replaced would start the rung twice.
+    if (BaseLayer::isLeavingScreen()) return;
     RefPtr<UpLevelLayer> keep(this);  // a button may replace the scene
     onButtonClicked(sender);
   };
