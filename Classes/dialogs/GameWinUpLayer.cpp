@@ -1,14 +1,12 @@
 #include "Classes/dialogs/GameWinUpLayer.h"
 
-#include "Classes/game/GameScene.h"
+#include "Classes/dialogs/ResultExits.h"
+#include "Classes/dialogs/WinRewards.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
-#include "Classes/dialogs/ResultExits.h"
 #include "engine/actions/Action.h"
-#include "engine/audio/SimpleAudioEngine.h"
-#include "engine/node/ParticleSystem.h"
-#include "engine/sprite/Sprite.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 
 using namespace engine;
@@ -46,26 +44,12 @@ void GameWinUpLayer::onEntrance() {
   }
 }
 
-void GameWinUpLayer::onShowStar(int index) {
-  auto* star = starLayer ? dynamic_cast<Sprite*>(starLayer->getChildByTag(index)) : nullptr;
-  if (!star) return;
-  star->setSpriteFrame("images/dxx2.png");
-  if (ParticleSystem* sparkle = ParticleSystem::create("share/particle/shanliang.plist")) {
-    sparkle->setPosition(star->getPosition());
-    sparkle->setAutoRemoveOnFinish(true);
-    starLayer->addChild(sparkle);
-  }
-  if (GameData::getInstance()->isSoundOn()) SimpleAudioEngine::getInstance().playEffect("sounds/star.wav");
-}
+void GameWinUpLayer::onShowStar(int index) { lightWinStar(starLayer.get(), index, "sounds/star.wav"); }
 
 void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
-  GameData* data = GameData::getInstance();
-  int level = data->getCurrentLevel();
-  if (code != 200 || data->isLevelShared(level)) return;
-  data->addCoinsCount(kShareReward);
-  data->setIsLevelShared(level, true);
-  if (auto* game = dynamic_cast<GameScene*>(getParent())) game->updateCoins();
-  gameAnalytics().rewardCurrency(kShareReward, "关卡分享");
+  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), getParent())) {
+    gameAnalytics().rewardCurrency(kShareCoins, "关卡分享");
+  }
 }
 
 void GameWinUpLayer::onButton(int tag, Ref*) {

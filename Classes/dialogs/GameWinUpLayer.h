@@ -12,7 +12,6 @@ class Label;
 class GameWinUpLayer : public BaseLayer, public ShareCallback {
  public:
   static constexpr float kStarDelay = 0.3f;
-  static constexpr int kShareReward = 3;
 
   static GameWinUpLayer* getLayer(int coins);
   GameWinUpLayer();
