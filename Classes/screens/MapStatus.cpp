@@ -10,8 +10,7 @@
 namespace mapstatus {
 
 std::string timeToNextLife(int64_t elapsed) {
-  // A wall clock set back before the shortage time shows a whole interval, not more.
-  int remaining = GameData::kLifeInterval - static_cast<int>(elapsed < 0 ? 0 : elapsed % GameData::kLifeInterval);
+  int remaining = GameData::kLifeInterval - static_cast<int>(elapsed % GameData::kLifeInterval);
   char text[32];
   std::snprintf(text, sizeof text, "%d:%02d", remaining / 60, remaining % 60);
   return text;
@@ -23,15 +22,22 @@ void showCoins(engine::Label* coins) {
 
 void tickLives(engine::Node* hearts, engine::Label* leftTime) {
   GameData* data = GameData::getInstance();
-  const char* full = LocalizedString("heart_full", "");
+  auto showFull = [leftTime] {
+    if (leftTime) leftTime->setString(LocalizedString("heart_full", ""));
+  };
   if (data->getLifeCount() >= GameData::kMaxLives) {
-    if (leftTime) leftTime->setString(full);
+    showFull();
   } else {
     int64_t elapsed = int64_t{GameData::now()} - data->getLifeShortageTime();
+    if (elapsed < 0) {
+      // The clock went back: the lives clock restarts now rather than showing more than a life's wait.
+      data->updateLifeCount();
+      elapsed = 0;
+    }
     if (leftTime) leftTime->setString(timeToNextLife(elapsed));
     if (elapsed >= GameData::kLifeInterval) {
       data->updateLifeCount();
-      if (data->getLifeCount() == GameData::kMaxLives && leftTime) leftTime->setString(full);
+      if (data->getLifeCount() >= GameData::kMaxLives) showFull();
     }
   }
   if (!hearts) return;

@@ -11,7 +11,7 @@ class Node;
 
 namespace mapstatus {
 
-// "m:ss" to the next life, `elapsed` seconds after the life shortage time.
+// "m:ss" to the next life, `elapsed` (0 or more) seconds after the life shortage time.
 std::string timeToNextLife(int64_t elapsed);
 // The coin count in decimal.
 void showCoins(engine::Label* coins);
