@@ -1,14 +1,11 @@
 #include "Classes/dialogs/GameWinLayer.h"
 
 #include "Classes/dialogs/ResultExits.h"
-#include "Classes/game/GameScene.h"
+#include "Classes/dialogs/WinRewards.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/StageInfo.h"
 #include "engine/actions/Action.h"
-#include "engine/audio/SimpleAudioEngine.h"
-#include "engine/node/ParticleSystem.h"
-#include "engine/sprite/Sprite.h"
 #include "engine/ui/Label.h"
 
 using namespace engine;
@@ -52,25 +49,10 @@ void GameWinLayer::onEntrance() {
 }
 
 void GameWinLayer::onShowStar(int index) {
-  auto* star = starLayer ? dynamic_cast<Sprite*>(starLayer->getChildByTag(index)) : nullptr;
-  if (!star) return;
-  ++starsLit_;
-  star->setSpriteFrame("images/dxx2.png");
-  if (auto* sparkle = ParticleSystem::create("share/particle/shanliang.plist")) {
-    sparkle->setPosition(star->getPosition());
-    sparkle->setAutoRemoveOnFinish(true);
-    starLayer->addChild(sparkle);
-  }
-  if (GameData::getInstance()->isSoundOn()) SimpleAudioEngine::getInstance().playEffect("sounds/star.mp3");
+  if (lightWinStar(starLayer.get(), index, "sounds/star.mp3")) ++starsLit_;
 }
 
-void GameWinLayer::onUmShared(int code, const char*) {
-  GameData* data = GameData::getInstance();
-  if (code != 200 || data->isLevelShared(level_)) return;
-  data->addCoinsCount(kShareCoins);
-  data->setIsLevelShared(level_, true);
-  if (auto* game = dynamic_cast<GameScene*>(getParent())) game->updateCoins();
-}
+void GameWinLayer::onUmShared(int code, const char*) { payShareReward(code, level_, getParent()); }
 
 void GameWinLayer::onButton(int tag, Ref*) {
   Node* parent = getParent();

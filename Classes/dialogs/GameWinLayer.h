@@ -14,7 +14,6 @@ class GameWinLayer : public BaseLayer, public ShareCallback {
  public:
   // Seconds from the entrance to the first star, and between stars.
   static constexpr float kStarInterval = 0.3f;
-  static constexpr int kShareCoins = 3;
 
   // `coins`: what the game has just awarded for the win.
   static GameWinLayer* getLayer(int coins);

@@ -9,6 +9,11 @@ void leaveForLevelMap(engine::Node* from) {
   if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
 }
 
+void leaveForUpMap(engine::Node* from) {
+  if (replaceWithScreen(Screen::UpMap)) return;
+  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+}
+
 void leaveForGame(engine::Node* from) {
   if (replaceWithGameOrMap()) return;
   if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();

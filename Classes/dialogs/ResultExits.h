@@ -9,6 +9,8 @@ class Node;
 
 // `from` is the dialog's parent (the game screen, usually), read before the dialog closes.
 void leaveForLevelMap(engine::Node* from);
+// The Up-mode map.
+void leaveForUpMap(engine::Node* from);
 // A new game screen for the stored level and mode; the map when it cannot be built.
 void leaveForGame(engine::Node* from);
 // "Next level": with `next` the frontier and no life left to play it, the map; otherwise `next`

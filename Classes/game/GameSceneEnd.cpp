@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "Classes/dialogs/GameFailLayer.h"
+#include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
+#include "Classes/dialogs/GameWinUpLayer.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
 #include "Classes/services/GameData.h"
@@ -58,6 +60,10 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
     dialog = GameBackLayer::getLayer(arguments.at(0), getLevelState());
   } else if (name == "PauseLayer") {
     dialog = PauseLayer::getLayer();
+  } else if (name == "GameWinUpLayer") {
+    dialog = GameWinUpLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
+  } else if (name == "GameFailUpLayer") {
+    dialog = GameFailUpLayer::getLayer();
   }
   if (showDialog(this, dialog, kDialogZOrder)) {
     pendingDialog.clear();

@@ -11,8 +11,10 @@
 #include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/LevelDetailLayer.h"
 #include "Classes/dialogs/PauseLayer.h"
+#include "Classes/dialogs/NoMoreLevelLayer.h"
 #include "Classes/dialogs/ShopLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
+#include "Classes/screens/MapStatus.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
@@ -119,12 +121,7 @@ void LevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   updateCoins();
   if (lbLeftTime) lbLeftTime->setString("");
   if (lbStars) lbStars->setString(format("%d", data->getOwnTotalStarsCount()));
-  if (lbVersion) {
-    // The translated format gets the version in its "%s" without passing through printf.
-    std::string text = LocalizedString("app_version", "");
-    if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kVersion);
-    lbVersion->setString(text);
-  }
+  if (lbVersion) lbVersion->setString(formatLocalizedText("app_version", kVersion));
   onTimeTick(0);
   schedule([this](float dt) { onTimeTick(dt); }, 1, "onTimeTick");
 
@@ -190,9 +187,7 @@ int LevelLayer::getTimeIntForCheck(int t) {
   return value;
 }
 
-void LevelLayer::updateCoins() {
-  if (lbCoins) lbCoins->setString(format("%d", GameData::getInstance()->getCoinsCount()));
-}
+void LevelLayer::updateCoins() { mapstatus::showCoins(lbCoins.get()); }
 
 void LevelLayer::removeNavShopIcon() {
   if (!GameData::getInstance()->hasPermNavTool()) return;
@@ -200,38 +195,8 @@ void LevelLayer::removeNavShopIcon() {
   if (iconNew) iconNew->setVisible(false);
 }
 
-void LevelLayer::showLivesFull() {
-  if (lbLeftTime) lbLeftTime->setString(LocalizedString("heart_full", ""));
-}
-
 void LevelLayer::onTimeTick(float) {
-  GameData* data = GameData::getInstance();
-  if (data->getLifeCount() >= GameData::kMaxLives) {
-    showLivesFull();
-  } else {
-    long long elapsed = static_cast<long long>(GameData::now()) - data->getLifeShortageTime();
-    if (elapsed < 0) {
-      // The clock went back: the lives clock restarts now rather than showing more than a life's wait.
-      data->updateLifeCount();
-      elapsed = 0;
-    }
-    int remaining = GameData::kLifeInterval - static_cast<int>(elapsed % GameData::kLifeInterval);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d", remaining / 60, remaining % 60);
-    if (lbLeftTime) lbLeftTime->setString(text);
-    if (elapsed >= GameData::kLifeInterval) {
-      data->updateLifeCount();
-      if (data->getLifeCount() >= GameData::kMaxLives) showLivesFull();
-    }
-  }
-  int lives = data->getLifeCount();
-  if (layerHearts) {
-    for (int i = 0; i < GameData::kMaxLives; ++i) {
-      if (auto* heart = dynamic_cast<Sprite*>(layerHearts->getChildByTag(i))) {
-        heart->setSpriteFrame(i < lives ? "images/heart_full.png" : "images/heart_empty.png");
-      }
-    }
-  }
+  mapstatus::tickLives(layerHearts.get(), lbLeftTime.get());
   updateCoins();
 }
 
@@ -455,10 +420,11 @@ void LevelLayer::openMapDialog(const char* name, int z, const std::string& text)
     dialog = ShopLayer::getLayer();
   } else if (which == "PauseLayer") {
     dialog = PauseLayer::getLayer();
+  } else if (which == "NoMoreLevelLayer") {
+    dialog = NoMoreLevelLayer::getLayer(text.c_str());
   }
   if (showDialog(this, dialog, z)) return;
-  // Not built yet (the no-more-levels dialog, the Up-mode map), or its
-  // layout could not be read: named for the tools instead of shown.
+  // A dialog whose layout could not be read is named for the tools instead of shown.
   pendingDialog = name;
   pendingDialogZ = z;
   pendingDialogText = text;

@@ -110,7 +110,6 @@ class LevelLayer : public engine::Layer,
   void openMapDialog(const char* name, int z, const std::string& text = {});
   engine::ControlButton* button(int tag) const;
   engine::ControlButton* button(int parentTag, int tag) const;
-  void showLivesFull();
 
   engine::RefPtr<engine::Layer> levels;
   engine::RefPtr<engine::Layer> layerButtons;

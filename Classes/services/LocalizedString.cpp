@@ -90,7 +90,10 @@ const char* LocalizedString(const char* key, const char* /*comment*/) {
   return it != texts.end() && !it->second.empty() ? it->second.c_str() : key;
 }
 
-std::string formatLocalized(const char* key, long long number) {
+namespace {
+
+// The text of `key` with its first "%<conversion>" replaced by `value` and "%%" by a percent sign.
+std::string substituteFirst(const char* key, char conversion, const std::string& value) {
   std::string format = LocalizedString(key, nullptr);
   std::string out;
   bool used = false;
@@ -101,8 +104,8 @@ std::string formatLocalized(const char* key, long long number) {
         ++i;
         continue;
       }
-      if (format[i + 1] == 'd' && !used) {
-        out += std::to_string(number);
+      if (format[i + 1] == conversion && !used) {
+        out += value;
         used = true;
         ++i;
         continue;
@@ -112,6 +115,12 @@ std::string formatLocalized(const char* key, long long number) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string formatLocalized(const char* key, long long number) { return substituteFirst(key, 'd', std::to_string(number)); }
+
+std::string formatLocalizedText(const char* key, const std::string& text) { return substituteFirst(key, 's', text); }
 
 std::string labelledNumber(const char* key, long long number) {
   return std::string(LocalizedString(key, nullptr)) + ": " + std::to_string(number);

@@ -12,6 +12,8 @@ const char* LocalizedString(const char* key, const char* comment);
 // percent sign; any other conversion stays as written. Texts come from translators, so they are
 // never handed to printf.
 std::string formatLocalized(const char* key, long long number);
+// The same for one text: its first "%s" becomes `text` ("Version %s").
+std::string formatLocalizedText(const char* key, const std::string& text);
 // "<text of key>: <number>", the form of the dialogs' score and coin lines.
 std::string labelledNumber(const char* key, long long number);
 

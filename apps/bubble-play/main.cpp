@@ -12,6 +12,7 @@
 #include "Classes/GameApplication.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/screens/LevelLayer.h"
+#include "Classes/screens/UpLevelLayer.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/Screens.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
       registerScreen(Screen::LevelMap, [&platform] {
         platform->adoptWindowShape();
         return LevelLayer::scene();
+      });
+      registerScreen(Screen::UpMap, [&platform] {
+        platform->adoptWindowShape();
+        return UpLevelLayer::scene();
       });
       if (options.level > 0) {
         GameData::getInstance()->setCurrentMode(0);

@@ -12,9 +12,13 @@ void seedRandom48(int64_t seed);
 // Like lrand48: a non-negative number below 2^31.
 int32_t random48();
 
+// Until it is seeded, the 32-bit source seeds itself from the wall clock at its first draw, so
+// that two launches do not draw the same numbers.
 void seedRandom32(uint32_t seed);
 // A number from 0 to 2^31 - 1.
 int32_t random32();
+// A number from 0 to 2^32 - 1, from the same source.
+uint32_t randomUint32();
 
 // Seeds the 48-bit source as a screen does when it is created: with a fixed seed when one has
 // been set (the headless driver's --seed), else with the wall clock.

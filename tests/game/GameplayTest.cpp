@@ -5,6 +5,7 @@
 #include "Classes/dialogs/GameBackLayer.h"
 
 #include "Classes/services/Analytics.h"
+#include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Label.h"
@@ -135,7 +136,7 @@ TEST_F(Gameplay, UpModeFallBack) {
     EXPECT_EQ(data->getUpLevel(), c.expectedLevel) << c.upLevel;
     EXPECT_EQ(data->getUpDiff(), c.expectedDiff) << c.upLevel;
     EXPECT_EQ(data->getUpStatus(), c.expectedStatus) << c.upLevel;
-    EXPECT_EQ(game->pendingDialog, "GameFailUpLayer");
+    EXPECT_NE(childOfType<GameFailUpLayer>(game), nullptr);
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
   }

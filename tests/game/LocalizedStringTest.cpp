@@ -61,6 +61,7 @@ TEST(LocalizedString, FormatsOneNumberAndNeverAnyOtherConversion) {
   EXPECT_EQ(formatLocalized("Level %d cleared!", 12), "Level 12 cleared!");
   EXPECT_EQ(formatLocalized("%d of %d %s 100%% %n", -3), "-3 of %d %s 100% %n");
   EXPECT_EQ(formatLocalized("no number%", 5), "no number%");
+  EXPECT_EQ(formatLocalizedText("Version %s (%d) 100%%", "1.20.1"), "Version 1.20.1 (%d) 100%");
   EXPECT_EQ(labelledNumber("Best", 4000), "Best: 4000");
 }
 

@@ -6,9 +6,11 @@
 
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/LevelDetailLayer.h"
+#include "Classes/dialogs/NoMoreLevelLayer.h"
 #include "Classes/dialogs/RewardCoinsLayer.h"
 #include "Classes/dialogs/ShopLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
+#include "Classes/screens/UpLevelLayer.h"
 #include "tests/screens/ScreenFixture.h"
 
 using namespace engine;
@@ -129,9 +131,12 @@ TEST_F(MapTest, Icon440IsAlwaysDisabledAndNeverOpensALevel) {
     tap(onScreen(last));
     EXPECT_EQ(childOf<LevelDetailLayer>(map), nullptr) << frontier;
     if (frontier > 440) {
-      EXPECT_EQ(map->pendingDialog, "NoMoreLevelLayer");
-      EXPECT_EQ(map->pendingDialogZ, 100);
-      EXPECT_EQ(map->pendingDialogText, LocalizedString("level_not_open_up", ""));
+      auto* invite = childOf<NoMoreLevelLayer>(map);
+      ASSERT_NE(invite, nullptr) << frontier;
+      EXPECT_EQ(invite->getLocalZOrder(), 100);
+      auto* content = dynamic_cast<Label*>(invite->memberNode("lbContent"));
+      ASSERT_NE(content, nullptr);
+      EXPECT_EQ(content->getString(), LocalizedString("level_not_open_up", ""));
     } else {
       EXPECT_TRUE(map->pendingDialog.empty());
       auto* toast = map->getChildren().back();
@@ -218,11 +223,13 @@ TEST_F(MapTest, TheUpModeOpensOncePastLevel50) {
   Director::getInstance().reset();
 
   GameData::getInstance()->setUpStatus(2);
-  map = openMap(51, 1);
-  tap({256, 40});
-  EXPECT_EQ(childOf<UpModeLockLayer>(map), nullptr);
+  openMap(51, 1);
+  tap({256, 40});  // its frame replaces the map
   EXPECT_EQ(GameData::getInstance()->getUpStatus(), 0);
-  EXPECT_EQ(map->pendingDialog, "UpLevelLayer");  // the Up-mode map is not built yet
+  Scene* running = Director::getInstance().getRunningScene();
+  auto* up = dynamic_cast<UpLevelLayer*>(running->getChildren().front());
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->title()->getNumberOfRunningActions(), 0u) << "entering from the map shows no climb";
 }
 
 TEST_F(MapTest, TheButtonsOpenTheirDialogsOrNameThoseNotBuiltYet) {

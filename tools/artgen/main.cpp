@@ -21,6 +21,7 @@
 #include "tools/artgen/FileLookup.h"
 #include "tools/artgen/GlyphArt.h"
 #include "tools/artgen/IconArt.h"
+#include "tools/artgen/LadderArt.h"
 #include "tools/artgen/ParticleArt.h"
 #include "tools/artgen/SoundArt.h"
 #include "tools/artgen/SpriteSheet.h"
@@ -50,6 +51,7 @@ std::pair<int, uint64_t> generate(const std::string& root, const std::string& lo
   writeSpriteSheet(out, "level.plist", "level.png", level);
 
   writeLoosePictures(out);
+  writeLadderPictures(out);
   writeMapTileset(out);
   writeGlyphSheets(out);
   writeBitmapFont(out);

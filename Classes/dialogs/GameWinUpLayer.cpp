@@ -1,0 +1,71 @@
+#include "Classes/dialogs/GameWinUpLayer.h"
+
+#include "Classes/dialogs/ResultExits.h"
+#include "Classes/dialogs/WinRewards.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/services/LocalizedString.h"
+#include "engine/actions/Action.h"
+#include "engine/ui/ControlButton.h"
+#include "engine/ui/Label.h"
+
+using namespace engine;
+
+GameWinUpLayer* GameWinUpLayer::getLayer(int coins) {
+  auto* dialog = openLayout<GameWinUpLayer>("GameWinUpLayer");
+  if (dialog) dialog->coins_ = coins;
+  return dialog;
+}
+
+GameWinUpLayer::GameWinUpLayer() : BaseLayer("GameWinUpLayer", Entrance::Plain, Buttons::List) {
+  member("layerButtons", layerButtons);
+  member("starLayer", starLayer);
+  member("lbScore", lbScore);
+  member("lbCoins", lbCoins);
+  member("lbTitle", lbTitle);
+  member("lbLevel", lbLevel);
+  addShareCallback(this);
+}
+
+GameWinUpLayer::~GameWinUpLayer() { removeShareCallback(this); }
+
+void GameWinUpLayer::onLoaded() {
+  if (lbTitle) lbTitle->setString(LocalizedString("up_win_title", ""));
+  if (lbLevel) lbLevel->setString(LocalizedString("up_win_level", ""));
+}
+
+void GameWinUpLayer::onEntrance() {
+  // A rung is won or not: the Up mode keeps no score and gives one star.
+  if (lbScore) lbScore->setString(labelledNumber("game_score", 0));
+  if (lbCoins) lbCoins->setString(labelledNumber("game_get_coins", coins_));
+  runAction(Sequence::create(DelayTime::create(kStarDelay), CallFunc::create([this] { onShowStar(0); })));
+  if (ControlButton* again = buttonByTag(2)) {
+    again->setTitleForState(LocalizedString("game_win_play_again", ""), ControlButton::State::Normal);
+  }
+}
+
+void GameWinUpLayer::onShowStar(int index) { lightWinStar(starLayer.get(), index, "sounds/star.wav"); }
+
+void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
+  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), getParent())) {
+    gameAnalytics().rewardCurrency(kShareCoins, "关卡分享");
+  }
+}
+
+void GameWinUpLayer::onButton(int tag, Ref*) {
+  Node* parent = getParent();
+  if (tag == 0) {
+    close();
+    backToUpMap(parent);
+  } else if (tag == 1 && GameData::getInstance()->getCurrentMode() == 1) {
+    backToUpMap(parent);
+  }
+}
+
+void GameWinUpLayer::backToUpMap(Node* from) {
+  GameData* data = GameData::getInstance();
+  data->setUpStatus(1);
+  // The next rung draws a stage of its own.
+  data->setUpCurrentLevelTmp(-1);
+  leaveForUpMap(from);
+}

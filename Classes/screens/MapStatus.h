@@ -1,0 +1,23 @@
+// What both maps show around their content: the coin count and the lives row with the time to the
+// next life, refreshed by the maps' one-second clock.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
+
+namespace mapstatus {
+
+// "m:ss" to the next life, `elapsed` (0 or more) seconds after the life shortage time.
+std::string timeToNextLife(int64_t elapsed);
+// The coin count in decimal.
+void showCoins(engine::Label* coins);
+// One tick of the lives clock: the time to the next life (or the lives-full text) in `leftTime`,
+// a life gained once a whole interval has run, and the hearts tagged 0 to 4 of `hearts` full or
+// empty. Either node may be missing.
+void tickLives(engine::Node* hearts, engine::Label* leftTime);
+
+}  // namespace mapstatus

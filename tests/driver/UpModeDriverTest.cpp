@@ -1,0 +1,95 @@
+// The Up mode as a player meets it, played headless through the driver: launched with `start`,
+// into the ladder from the level map, a rung started, played and won or lost, and back on the
+// ladder with the climb or the fall shown.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/driver/DriverRun.h"
+
+namespace {
+
+void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
+  std::filesystem::create_directories(path.parent_path());
+  std::string source = path.string() + ".plain";
+  std::ofstream(source) << plain;
+  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
+  std::filesystem::remove(source);
+}
+
+std::string tmx(const std::string& row) {
+  return "<map orientation=\"orthogonal\" width=\"11\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
+         "<layer name=\"bubble\" width=\"11\" height=\"1\"><data encoding=\"csv\">" + row +
+         "</data></layer></map>";
+}
+
+// A full stage table whose stage 15 the first straight shot wins and whose stage 16 has one shot
+// that cannot win.
+void writeLadderOverlay(const std::filesystem::path& overlay) {
+  std::string stages = "<stages>";
+  for (int n = 0; n <= 440; ++n) {
+    stages += "<stage><stageid>" + std::to_string(n) + "</stageid><move>" + (n == 16 ? "1" : "7") +
+              "</move><onestar>100</onestar><twostar>200</twostar><threestar>300</threestar><ready>2</ready></stage>";
+  }
+  writeEncrypted(overlay / "share/stage", stages + "</stages>");
+  writeEncrypted(overlay / "share/map/m15", tmx("0,0,0,0,0,10,10,0,0,0,0"));
+  writeEncrypted(overlay / "share/map/m16", tmx("8,0,0,0,0,1,1,0,0,0,0"));
+}
+
+std::string text(json_t* answer, const char* key) {
+  json_t* value = json_object_get(answer, key);
+  return json_is_string(value) ? json_string_value(value) : "";
+}
+std::string topDialog(json_t* state) {
+  json_t* first = json_array_get(json_object_get(state, "dialogs"), 0);
+  return first ? text(first, "class") : "";
+}
+long long integer(json_t* answer, const char* key) { return json_integer_value(json_object_get(answer, key)); }
+
+class UpModeDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSim) || !std::filesystem::exists(kCrypt)) GTEST_SKIP() << "the tools are not built";
+    writeLadderOverlay(dir / "overlay");
+  }
+  TempDir dir;
+};
+
+TEST_F(UpModeDriver, AWholeClimbFromTheLevelMap) {
+  // Past level 50, checked in today, on rung 12 whose stage (15) is already drawn.
+  auto a = run("--overlay overlay --now 1700000000 --seed 5",
+               {"store set ml 60", "store set upl 12", "store set utl 15", "store set ckn 1700000000", "start",
+                "button 21", "frames 1", "state",             // 5..7: the level map's Up button
+                "button 21", "state",                          // 8, 9: the rung's start dialog
+                "button 1", "frames 1", "state",               // 10..12: the game
+                "shoot 90", "settle", "state",                 // 13..15: won
+                "wait 0.5", "button 1", "frames 1", "state",   // 16..19: back on the ladder
+                "wait 0.6", "state", "progress"},
+               dir.path());
+  ASSERT_EQ(a.size(), 23u);
+  for (size_t i : {5u, 8u, 10u, 13u, 17u}) EXPECT_EQ(errorOf(a[i]), "") << "answer " << i;
+  EXPECT_EQ(text(a[7], "scene"), "UpLevelLayer");
+  EXPECT_EQ(text(a[7], "title"), "Rung 12");
+  EXPECT_EQ(integer(a[7], "titleOpacity"), 255) << "no animation on entering from the map";
+  EXPECT_EQ(topDialog(a[9]), "LevelDetailUpLayer");
+  EXPECT_EQ(text(a[12], "scene"), "GameScene");
+  EXPECT_EQ(integer(a[12], "stageid"), 15);
+  EXPECT_EQ(topDialog(a[15]), "GameWinUpLayer");
+  EXPECT_EQ(text(a[19], "scene"), "UpLevelLayer");
+  EXPECT_EQ(text(a[19], "title"), "Rung 12");
+  EXPECT_EQ(text(a[21], "title"), "Rung 13");
+  EXPECT_LT(integer(a[21], "titleOpacity"), 255) << "still fading in";
+  EXPECT_EQ(integer(a[22], "upl"), 13);
+  EXPECT_EQ(integer(a[22], "upstatus"), 1);
+  EXPECT_EQ(integer(a[22], "utl"), -1);
+  EXPECT_EQ(integer(a[22], "mode"), 1);
+  EXPECT_EQ(integer(a[22], "life"), 5);
+  release(a);
+}
+
+}  // namespace
