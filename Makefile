@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz assets clean
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets clean
 
 all: build
 
@@ -22,6 +22,7 @@ test: build
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -39,14 +40,17 @@ bench: build
 
 assets: build
 
-# Each libFuzzer target for FUZZ_SECONDS (default 30), built with clang in its own folder.
+# Every libFuzzer target (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each, built with clang in its own folder,
+# from its committed seeds (scripts/fuzz.sh). `make test` runs each for FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 30
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
-	cmake --build build-fuzz -j$(JOBS) --target layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz
-	for f in layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz; do \
-	  echo "== $$f"; build-fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 || exit 1; \
-	done
+FUZZ_SMOKE_SECONDS ?= 3
+FUZZ_BUILD ?= build-fuzz
+fuzz: build fuzz-build
+	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
