@@ -113,7 +113,8 @@ void UserDefault::moveAside(const std::string& path, const std::string& reason) 
   }
   std::filesystem::rename(path, aside, ec);
   std::error_code ignored;
-  // The log belongs to the damaged file: replayed into a fresh one it would bring the damage back.
+  // A log left beside the damaged file belongs to it: replayed into a fresh one it would bring the
+  // damage back. (SQLite usually removes it on closing.)
   std::filesystem::rename(path + "-wal", aside + "-wal", ignored);
   std::filesystem::remove(path + "-shm", ignored);
   if (ec) {
