@@ -18,7 +18,7 @@ max_len() {
     sprite_sheet_fuzz|bitmap_font_fuzz) echo 10240 ;;  # the shipped sheet and font run to 9 KB
     stage_table_fuzz|particle_fuzz|file_lookup_fuzz) echo 8192 ;;
     container_fuzz) echo 4096 ;;
-    driver_fuzz) echo 1024 ;;
+    driver_fuzz|bridge_reply_fuzz) echo 1024 ;;
     store_value_fuzz) echo 64 ;;
     *) echo 4096 ;;
   esac
