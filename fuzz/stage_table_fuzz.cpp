@@ -7,9 +7,18 @@
 
 #include "Classes/services/GameData.h"
 #include "Classes/services/StageTable.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The star totals read best scores from the progress store: keep it out of the working folder.
+  static bool ready = [] {
+    engine::FileUtils::getInstance()->setWritablePath(fuzz::scratchFolder());
+    engine::UserDefault::reset();
+    return true;
+  }();
+  (void)ready;
   std::vector<StageInfo> stages;
   std::string error;
   if (parseStageTable(fuzz::text(data, size), &stages, &error)) {
