@@ -9,6 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "engine/backends/headless/HeadlessPlatform.h"
+#include "engine/base/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/UserDefault.h"
+
 namespace fuzz {
 
 inline std::string text(const uint8_t* data, size_t size) {
@@ -52,6 +57,24 @@ inline std::string assetTree() {
     if (std::filesystem::exists(normal / "layout")) return normal.string();
   }
   return "build/assets";
+}
+
+// The game as the headless driver runs it, once per process: a platform on a fixed clock, the
+// built assets in English, the progress store in the scratch folder, the design resolution.
+inline void setUpHeadlessGame() {
+  static engine::HeadlessPlatform platform(1700000000);
+  static bool ready = [] {
+    engine::setPlatform(&platform);
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(assetTree());
+    files->setSearchPaths({"./", "share/Localized_en"});
+    files->setWritablePath(scratchFolder());
+    engine::UserDefault::reset();
+    engine::Director::getInstance().setDesignResolution(320, 480);
+    engine::Director::getInstance().setVisibleHeight(480);
+    return true;
+  }();
+  (void)ready;
 }
 
 }  // namespace fuzz

@@ -43,16 +43,8 @@ void shoot(GameScene* game, float degrees) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::HeadlessPlatform platform(1700000000);
+  fuzz::setUpHeadlessGame();
   static bool ready = [] {
-    engine::setPlatform(&platform);
-    auto* files = engine::FileUtils::getInstance();
-    files->setAssetRoot(fuzz::assetTree());
-    files->setSearchPaths({"./", "share/Localized_en"});
-    files->setWritablePath(fuzz::scratchFolder());
-    engine::UserDefault::reset();
-    engine::Director::getInstance().setDesignResolution(320, 480);
-    engine::Director::getInstance().setVisibleHeight(480);
     setPlainAssetSource([](const std::string& name, std::string* text) {
       if (name != "share/map/m1") return false;
       *text = mapText;

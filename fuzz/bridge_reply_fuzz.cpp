@@ -28,17 +28,7 @@ size_t walk(const BridgeValue& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static engine::HeadlessPlatform platform(1700000000);
-  static bool ready = [] {
-    engine::setPlatform(&platform);
-    auto* files = engine::FileUtils::getInstance();
-    files->setAssetRoot(fuzz::assetTree());
-    files->setSearchPaths({"./", "share/Localized_en"});
-    files->setWritablePath(fuzz::scratchFolder());
-    engine::UserDefault::reset();
-    return true;
-  }();
-  (void)ready;
+  fuzz::setUpHeadlessGame();
 
   auto& director = engine::Director::getInstance();
   engine::Scene* scene = engine::Scene::create();
