@@ -1,8 +1,8 @@
 // Every layout file the game ships, broken the three ways an edit breaks one: a member missing, a
-// member of the wrong kind, a picture that does not exist. No break crashes the screen: a missing
-// or mistyped member is named in the assertion log (the game screen then refuses to start, with a
-// reason, and leaves the running screen alone), and a bad picture leaves a screen that builds and
-// plays. Layout files of screens this table cannot open yet are still read and bound.
+// member of the wrong kind, a picture that does not exist. No break crashes its screen or dialog:
+// a dialog still opens and names a broken member in the assertion log; the game screen starts or
+// refuses with a reason; the title and the map start or refuse with a log line; each then runs,
+// takes a tap and the back key. Layout files this table cannot open yet are still read and bound.
 #include <gtest/gtest.h>
 #include <jansson.h>
 
@@ -17,6 +17,11 @@
 
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/CheckinLayer.h"
+#include "Classes/dialogs/GameFailLayer.h"
+#include "Classes/dialogs/GameWinLayer.h"
+#include "Classes/dialogs/LevelDetailLayer.h"
+#include "Classes/screens/LevelLayer.h"
+#include "Classes/screens/MainScene.h"
 #include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/NoCoinsLayout.h"
 #include "Classes/dialogs/RewardCoinsLayer.h"
@@ -170,6 +175,41 @@ class MalformedLayoutTest : public GameFixture {
     engine::Director::getInstance().reset();
   }
 
+  // The stage table and the level a dialog or the map reads.
+  void writeOneLevel() {
+    writeStages({{1, 20, 1, 2, 3, "1,2"}, {2, 20, 1, 2, 3, "1,2"}});
+    writeEncrypted("share/map/m1", csvMap({{1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2}}));
+    GameData::getInstance()->clearStages();
+    loadStageTableOnce();
+    GameData::getInstance()->setCurrentMode(0);
+    GameData::getInstance()->setCurrentLevel(1);
+  }
+
+  void tapAndGoBack() {
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, {160, 240});
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, {160, 240});
+    frames(30);
+    d.dispatchKey(engine::KeyCode::Back, true);
+    d.dispatchKey(engine::KeyCode::Back, false);
+    frames(60);
+  }
+
+  // A whole screen: built (or refused with a line in the log), then frames, a tap, the back key.
+  void openScreen(const std::function<engine::Scene*()>& open, const Variant& v) {
+    writeOneLevel();
+    engine::takeLogLines();
+    engine::Scene* scene = open();
+    if (!scene) {
+      EXPECT_FALSE(engine::takeLogLines().empty()) << v.description << ": refused without a word";
+      return;
+    }
+    engine::Director::getInstance().runWithScene(scene);
+    frames(60);
+    tapAndGoBack();
+    engine::Director::getInstance().reset();
+  }
+
   // A dialog is still built, names a broken member in the assertion log, and keeps working on a
   // screen: frames, a tap at its middle, the back key.
   // The members a dialog binds from its sound layout that are more than a plain node: the ones a
@@ -189,6 +229,8 @@ class MalformedLayoutTest : public GameFixture {
 
   void openDialog(const std::string& name, const std::function<BaseLayer*()>& open, const Variant& v,
                   const std::set<std::string>& typed) {
+    writeOneLevel();
+    engine::takeLogLines();
     engine::Scene* scene = engine::Scene::create();
     engine::Director::getInstance().runWithScene(scene);
     BaseLayer* dialog = open();
@@ -201,13 +243,7 @@ class MalformedLayoutTest : public GameFixture {
     }
     scene->addChild(dialog, 50);
     frames(60);
-    auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, {160, 240});
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, {160, 240});
-    frames(30);
-    d.dispatchKey(engine::KeyCode::Back, true);
-    d.dispatchKey(engine::KeyCode::Back, false);
-    frames(60);
+    tapAndGoBack();
     engine::Director::getInstance().reset();
   }
 };
@@ -216,6 +252,8 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
   const fs::path folder = fs::path(BUBBLE_SOURCE_DIR) / "assets/layout";
   const std::map<std::string, std::function<void(MalformedLayoutTest*, const Variant&)>> openers = {
       {"GameScene", [](MalformedLayoutTest* t, const Variant& v) { t->openGameScene(v); }},
+      {"MainScene", [](MalformedLayoutTest* t, const Variant& v) { t->openScreen(&MainScene::scene, v); }},
+      {"LevelLayer", [](MalformedLayoutTest* t, const Variant& v) { t->openScreen(&LevelLayer::scene, v); }},
   };
   const std::map<std::string, std::function<BaseLayer*()>> dialogs = {
       {"AddHeartLayer", [] { return AddHeartLayer::getLayer(); }},
@@ -225,6 +263,9 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"RewardCoinsLayer", [] { return RewardCoinsLayer::getLayer(); }},
       {"ShopLayer", [] { return ShopLayer::getLayer(); }},
       {"UpModeLockLayer", [] { return UpModeLockLayer::getLayer("locked"); }},
+      {"GameWinLayer", [] { return GameWinLayer::getLayer(30); }},
+      {"GameFailLayer", [] { return GameFailLayer::getLayer(); }},
+      {"LevelDetailLayer", [] { return LevelDetailLayer::getLayer(1); }},
   };
   int files = 0, variants = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -237,6 +278,7 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       // Through the overlay, where the broken variants go next (found paths are remembered).
       env.assets().write("layout/" + name + ".json", readFile(entry.path()));
       engine::FileUtils::getInstance()->setSearchPaths({"./", "share/Localized_en"});
+      writeOneLevel();
       typed = typedMembers(dialog->second, all);
       typed.erase("contentLayer");  // optional by design: a missing one is not an error
     }
