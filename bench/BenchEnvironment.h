@@ -4,6 +4,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -119,6 +120,26 @@ inline void shoot(GameScene* game, float degrees) {
 }
 
 constexpr double kFrameSeconds = 1.0 / 60;
+
+// Frame times of a run, reported as shares of a frame: the mean, the 99th percentile and the
+// worst (on a shared machine the worst is often a preemption, the percentile is the figure).
+class FrameTimes {
+ public:
+  void add(double seconds) { times_.push_back(seconds); }
+  template <typename State>
+  void report(State& state) {
+    if (times_.empty()) return;
+    double sum = 0;
+    for (double t : times_) sum += t;
+    std::sort(times_.begin(), times_.end());
+    state.counters["frame_%"] = 100 * sum / static_cast<double>(times_.size()) / kFrameSeconds;
+    state.counters["p99_frame_%"] = 100 * times_[times_.size() * 99 / 100] / kFrameSeconds;
+    state.counters["worst_frame_%"] = 100 * times_.back() / kFrameSeconds;
+  }
+
+ private:
+  std::vector<double> times_;
+};
 
 // Seconds per call of `work`, the median of `rounds` rounds of `calls` calls.
 template <typename Work>

@@ -87,7 +87,7 @@ void BM_GameSceneFrameWhileShooting(benchmark::State& state) {
   const float angles[] = {70, 100, 85, 120, 60, 95, 110, 75};
   size_t shot = 0;
   long busyFrames = 0;
-  double drawing = 0, worst = 0;
+  bench::FrameTimes times;
   for (auto _ : state) {
     if (game->finished || game->dialogsOpened > 0) {
       state.PauseTiming();  // won, lost or out of shots: the next round on a fresh board
@@ -103,14 +103,11 @@ void BM_GameSceneFrameWhileShooting(benchmark::State& state) {
     }
     auto begin = std::chrono::steady_clock::now();
     engine::Director::getInstance().drawFrame(1.0f / 60);
-    double frame = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    drawing += frame;
-    worst = std::max(worst, frame);
+    times.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
   }
   state.counters["shots"] = static_cast<double>(shot);
   state.counters["busy_frames"] = static_cast<double>(busyFrames);
-  frameShare(state, drawing / static_cast<double>(state.iterations()));
-  state.counters["worst_frame_%"] = 100 * worst / bench::kFrameSeconds;
+  times.report(state);
   engine::Director::getInstance().reset();
 }
 BENCHMARK(BM_GameSceneFrameWhileShooting)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

@@ -1,11 +1,14 @@
 // The device clock may jump: back a little or a lot, forward a day, across a change of summer time,
 // before 1970. The lives clock and the guide-line pass never take a life or pass time the player
-// holds, never grant one for a jump back, and never count the same stretch of clock twice.
+// holds, never grant one for a jump back, and never count the same stretch of clock twice; the
+// check-in day follows the local calendar.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
+#include "Classes/screens/LevelLayer.h"
 #include "Classes/services/GameData.h"
 #include "tests/support/GameEnvironment.h"
 
@@ -119,6 +122,31 @@ TEST_F(ClockChangeTest, NoPassBeforeTheEpochWithoutAPurchase) {
   EXPECT_FALSE(data->isUnlimitedNavState());
   EXPECT_LE(data->getUnlimitedLeftTime(), 0);
   EXPECT_EQ(data->getBuyUnlimitedLifeTime(1), 0) << "nothing is written for a pass never bought";
+}
+
+// The check-in chain opens when the stored check-in and now fall on different local days: a jump
+// that stays within the day (summer time starting included) opens nothing, one that leaves it does,
+// and a clock before 1970 still gives a day.
+TEST_F(ClockChangeTest, TheCheckInDayFollowsTheLocalCalendar) {
+  auto localDate = [](long long t) {
+    std::time_t tt = static_cast<std::time_t>(t);
+    std::tm parts{};
+    localtime_r(&tt, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return std::string(text);
+  };
+  const int checkedIn = static_cast<int>(kStart);  // 01:40 in Berlin, the night summer time starts
+  for (const ClockChange& change : kChanges) {
+    SCOPED_TRACE(change.name);
+    long long now = kStart + change.jump;
+    bool sameDay = localDate(checkedIn) == localDate(now);
+    EXPECT_EQ(LevelLayer::getTimeIntForCheck(checkedIn) == LevelLayer::getTimeIntForCheck(static_cast<int>(now)),
+              sameDay);
+  }
+  EXPECT_EQ(LevelLayer::getTimeIntForCheck(checkedIn + 3600), LevelLayer::getTimeIntForCheck(checkedIn))
+      << "03:40 summer time is the same day as 01:40 winter time";
+  EXPECT_EQ(LevelLayer::getTimeIntForCheck(-100000), 69 * 10000 + 11 * 100 + 30) << "1969-12-30, 21:13 in Berlin";
 }
 
 }  // namespace
