@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz assets tsan library clean
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library clean
 
 all: build
 
@@ -25,6 +25,7 @@ test: build library
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -53,17 +54,17 @@ bench: build
 
 assets: build
 
-# Each libFuzzer target for FUZZ_SECONDS (default 30), built with clang in its own folder. The bridge's
-# fuzzer reports every bad reply on standard error as the game does, so its standard error is closed
-# (libFuzzer keeps its own; a crash leaves its input in crash-*).
+# Every libFuzzer target (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each, built with clang in its own folder,
+# from its committed seeds (scripts/fuzz.sh). `make test` runs each for FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 30
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
-	cmake --build build-fuzz -j$(JOBS) --target layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz bridge_reply_fuzz
-	for f in layout_fuzz tmx_fuzz container_fuzz text_formats_fuzz bridge_reply_fuzz; do \
-	  quiet=""; if [ $$f = bridge_reply_fuzz ]; then quiet=-close_fd_mask=2; fi; \
-	  echo "== $$f"; build-fuzz/bin/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 $$quiet || exit 1; \
-	done
+FUZZ_SMOKE_SECONDS ?= 3
+FUZZ_BUILD ?= build-fuzz
+fuzz: build fuzz-build
+	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-build:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -2,9 +2,19 @@
 // into a 640 × 1138 picture with SDL's software renderer: as the game shows it (the lowest rows on
 // screen, the rest above), with every bubble pulsing in a scale action or standing still; shrunk so
 // that every bubble is on screen; and as shown but drawn as triangles only (no upright copies).
+// Each is stated against a frame (16.7 ms) and against a floor of ours measured in the same run:
+// plain SDL code that copies the same sprite-sheet parts to the same places at the same sizes into
+// the same kind of software surface, with no engine in between.
 #ifdef BUBBLE_HAVE_SDL
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +33,49 @@ namespace {
 using namespace engine;
 
 constexpr int kRows = 150;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+struct Placed {
+  SDL_Rect source;
+  float x, y;  // design units, the sprite's centre in the board
+};
+
+// The floor: the same copies in plain SDL. `scale` is design-to-pixel times the board's own scale,
+// `pulse` the bubbles' scale of the moment; seconds per frame, the median of a few rounds.
+double floorFrameSeconds(const std::vector<Placed>& sprites, float boardScale, float boardY, bool pulsing) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1138, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  std::string sheet = FileUtils::getInstance()->fullPathForFilename("bubbles.png");
+  SDL_Surface* picture = renderer ? IMG_Load(sheet.c_str()) : nullptr;
+  SDL_Texture* texture = picture ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+  std::vector<double> rounds;
+  for (int round = 0; texture && round < 7; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame) {
+      float pulse = pulsing ? 1.0f + 0.1f * static_cast<float>((round * 5 + frame) % 25) / 24.0f : 1.0f;
+      SDL_SetRenderDrawColor(renderer, 150, 200, 240, 255);
+      SDL_RenderClear(renderer);
+      const float pixels = 2.0f;  // 640 pixels for 320 design units
+      for (const Placed& p : sprites) {
+        float w = static_cast<float>(p.source.w) * pulse * boardScale * pixels;
+        float h = static_cast<float>(p.source.h) * pulse * boardScale * pixels;
+        float cx = p.x * boardScale * pixels, cy = 1138 - (boardY + p.y * boardScale) * pixels;
+        SDL_FRect to{cx - w / 2, cy - h / 2, w, h};
+        if (to.x > 640 || to.y > 1138 || to.x + w < 0 || to.y + h < 0) continue;
+        SDL_RenderCopyF(renderer, texture, &p.source, &to);
+      }
+      SDL_RenderFlush(renderer);
+    }
+    rounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
+  }
+  if (texture) SDL_DestroyTexture(texture);
+  if (picture) SDL_FreeSurface(picture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+  if (rounds.empty()) return -1;
+  std::sort(rounds.begin(), rounds.end());
+  return rounds[rounds.size() / 2];
+}
 
 struct Board {
   bool everyBubbleShown = false;
@@ -62,6 +115,7 @@ void drawBoard(benchmark::State& state, Board how) {
   Layer* board = Layer::create();
   scene->addChild(board);
   int placed = 0;
+  std::vector<Placed> sprites;
   for (int row = 0; row < kRows; ++row) {
     int columns = row % 2 ? 10 : 11;
     for (int column = 0; column < columns; ++column, ++placed) {
@@ -75,6 +129,10 @@ void drawBoard(benchmark::State& state, Board how) {
       }
       bubble->setPosition(14.5f + 29.0f * static_cast<float>(column) + (row % 2 ? 14.5f : 0),
                           25.0f * static_cast<float>(kRows - row));
+      const Rect& r = SpriteFrameCache::getInstance().findSpriteFrame(name)->getRect();
+      sprites.push_back({SDL_Rect{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
+                                  static_cast<int>(r.size.width), static_cast<int>(r.size.height)},
+                         bubble->getPositionX(), bubble->getPositionY()});
       if (how.pulsing) {
         bubble->runAction(RepeatForever::create(
             Sequence::create(ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1.0f))));
@@ -91,6 +149,20 @@ void drawBoard(benchmark::State& state, Board how) {
   director.runWithScene(scene);
   director.drawFrame(1.0f / 60);
   for (auto _ : state) director.drawFrame(1.0f / 60);
+  std::vector<double> engineRounds;
+  for (int round = 0; round < 7; ++round) {
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame) director.drawFrame(1.0f / 60);
+    engineRounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
+  }
+  std::sort(engineRounds.begin(), engineRounds.end());
+  double engineFrame = engineRounds[engineRounds.size() / 2];
+  double floor = floorFrameSeconds(sprites, board->getScaleX(), board->getPositionY(), how.pulsing);
+  state.counters["frame_%"] = 100 * engineFrame / kFrameSeconds;
+  if (floor > 0) {
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["x_floor"] = engineFrame / floor;
+  }
   const auto& stats = platform->sdlRenderer().lastFrameStats();
   state.counters["bubbles"] = placed;
   state.counters["drawn"] = stats.shapes;

@@ -108,12 +108,13 @@ int64_t AESStringCryptLength(int64_t plainLength) {
   return kAESStringMinimumLength + (plainLength + 15) / kBlockLength * kBlockLength;
 }
 
-int64_t AESStringDecrypt(const uint8_t* password, size_t passwordLength, const uint8_t* input,
-                         int64_t inputLength, uint8_t* output, size_t outputCapacity) {
-  if (input == nullptr || inputLength < kAESStringMinimumLength || std::memcmp(input, "AES", 3) != 0 ||
-      !validPassword(password, passwordLength)) {
-    return -1;
-  }
+namespace {
+
+// The checks that need no key: the magic, whole blocks, a sane length byte and room for the plain
+// text. The plain text's length, or -1.
+int64_t checkedPlainLength(const uint8_t* input, int64_t inputLength, const uint8_t* output,
+                           size_t outputCapacity) {
+  if (input == nullptr || inputLength < kAESStringMinimumLength || std::memcmp(input, "AES", 3) != 0) return -1;
   const int64_t cipherLength = inputLength - kAESStringMinimumLength;
   if (cipherLength % kBlockLength != 0) return -1;
   const int64_t lastLength = input[4];
@@ -124,12 +125,14 @@ int64_t AESStringDecrypt(const uint8_t* password, size_t passwordLength, const u
   if (static_cast<uint64_t>(plainLength) > outputCapacity || (plainLength > 0 && output == nullptr)) {
     return -1;
   }
+  return plainLength;
+}
 
+int64_t decryptChecked(const Key& key, const uint8_t* input, int64_t inputLength, int64_t plainLength,
+                       uint8_t* output) {
+  const int64_t cipherLength = inputLength - kAESStringMinimumLength;
   const uint8_t* iv = input + kIvOffset;
   const uint8_t* cipherText = input + kAESStringHeaderLength;
-  Key key;
-  if (!AESStringDeriveKey(password, passwordLength, iv, key.bytes)) return -1;
-
   // Authenticate first, so that nothing unauthenticated ever reaches the caller's buffer.
   uint8_t mac[kMacLength];
   if (!hmacSha256(key, cipherText, cipherLength, mac) ||
@@ -150,21 +153,11 @@ int64_t AESStringDecrypt(const uint8_t* password, size_t passwordLength, const u
   return ok ? plainLength : -1;
 }
 
-int64_t AESStringCrypt(const uint8_t* password, size_t passwordLength, const uint8_t* input,
-                       int64_t inputLength, uint8_t* output, size_t outputCapacity) {
-  const int64_t containerLength = AESStringCryptLength(inputLength);
-  if (containerLength < 0 || (input == nullptr && inputLength != 0) || output == nullptr ||
-      static_cast<uint64_t>(containerLength) > outputCapacity || !validPassword(password, passwordLength)) {
-    return -1;
-  }
-  uint8_t iv[kBlockLength];
-  Key key;
-  if (RAND_bytes(iv, sizeof iv) != 1 || !AESStringDeriveKey(password, passwordLength, iv, key.bytes)) {
-    return -1;
-  }
+int64_t cryptWithKey(const Key& key, const uint8_t iv[kBlockLength], const uint8_t* input, int64_t inputLength,
+                     uint8_t* output) {
   CipherContext context = cbcContext(key, iv, true);
   if (!context) return -1;
-
+  const int64_t containerLength = AESStringCryptLength(inputLength);
   const int64_t tailLength = inputLength % kBlockLength;
   const int64_t leadingLength = inputLength - tailLength;
   const int64_t cipherLength = containerLength - kAESStringMinimumLength;
@@ -182,6 +175,57 @@ int64_t AESStringCrypt(const uint8_t* password, size_t passwordLength, const uin
   std::memcpy(output, "AES", 3);
   output[3] = 0;
   output[4] = static_cast<uint8_t>(tailLength);
-  std::memcpy(output + kIvOffset, iv, sizeof iv);
+  std::memcpy(output + kIvOffset, iv, kBlockLength);
   return containerLength;
+}
+
+bool cryptArgumentsValid(const uint8_t* input, int64_t inputLength, const uint8_t* output, size_t outputCapacity) {
+  const int64_t containerLength = AESStringCryptLength(inputLength);
+  return containerLength >= 0 && (input != nullptr || inputLength == 0) && output != nullptr &&
+         static_cast<uint64_t>(containerLength) <= outputCapacity;
+}
+
+}  // namespace
+
+int64_t AESStringDecrypt(const uint8_t* password, size_t passwordLength, const uint8_t* input,
+                         int64_t inputLength, uint8_t* output, size_t outputCapacity) {
+  if (!validPassword(password, passwordLength)) return -1;
+  const int64_t plainLength = checkedPlainLength(input, inputLength, output, outputCapacity);
+  if (plainLength < 0) return -1;
+  Key key;
+  if (!AESStringDeriveKey(password, passwordLength, input + kIvOffset, key.bytes)) return -1;
+  return decryptChecked(key, input, inputLength, plainLength, output);
+}
+
+int64_t AESStringDecryptWithKey(const uint8_t keyBytes[32], const uint8_t* input, int64_t inputLength,
+                                uint8_t* output, size_t outputCapacity) {
+  if (keyBytes == nullptr) return -1;
+  const int64_t plainLength = checkedPlainLength(input, inputLength, output, outputCapacity);
+  if (plainLength < 0) return -1;
+  Key key;
+  std::memcpy(key.bytes, keyBytes, sizeof key.bytes);
+  return decryptChecked(key, input, inputLength, plainLength, output);
+}
+
+int64_t AESStringCrypt(const uint8_t* password, size_t passwordLength, const uint8_t* input,
+                       int64_t inputLength, uint8_t* output, size_t outputCapacity) {
+  if (!cryptArgumentsValid(input, inputLength, output, outputCapacity) || !validPassword(password, passwordLength)) {
+    return -1;
+  }
+  uint8_t iv[kBlockLength];
+  Key key;
+  if (RAND_bytes(iv, sizeof iv) != 1 || !AESStringDeriveKey(password, passwordLength, iv, key.bytes)) {
+    return -1;
+  }
+  return cryptWithKey(key, iv, input, inputLength, output);
+}
+
+int64_t AESStringCryptWithKey(const uint8_t keyBytes[32], const uint8_t iv[16], const uint8_t* input,
+                              int64_t inputLength, uint8_t* output, size_t outputCapacity) {
+  if (keyBytes == nullptr || iv == nullptr || !cryptArgumentsValid(input, inputLength, output, outputCapacity)) {
+    return -1;
+  }
+  Key key;
+  std::memcpy(key.bytes, keyBytes, sizeof key.bytes);
+  return cryptWithKey(key, iv, input, inputLength, output);
 }

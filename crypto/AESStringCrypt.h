@@ -39,6 +39,14 @@ int64_t AESStringCrypt(const uint8_t* password, size_t passwordLength, const uin
 // or -1 for a negative or unrepresentable length.
 int64_t AESStringCryptLength(int64_t plainLength);
 
+// The same two with a key already stretched for the container's IV (AESStringDeriveKey): the format's
+// block and length handling without the cost of the stretching, for tools that open many containers
+// under one key and for fuzzing past the authentication. The key must be the one of `iv`.
+int64_t AESStringDecryptWithKey(const uint8_t key[32], const uint8_t* input, int64_t inputLength,
+                                uint8_t* output, size_t outputCapacity);
+int64_t AESStringCryptWithKey(const uint8_t key[32], const uint8_t iv[16], const uint8_t* input,
+                              int64_t inputLength, uint8_t* output, size_t outputCapacity);
+
 // The key stretching on its own, for cross-checks against other tools. Returns false when the hash fails.
 bool AESStringDeriveKey(const uint8_t* password, size_t passwordLength, const uint8_t iv[16],
                         uint8_t key[32]);

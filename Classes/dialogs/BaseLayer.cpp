@@ -105,6 +105,7 @@ bool BaseLayer::onAssignMember(Ref*, const char* memberName, Node* node) {
   }
   for (const auto& m : members_) {
     if (m.name == memberName) {
+      boundNames_.insert(m.name);
       m.bind(node);
       return true;
     }
@@ -142,6 +143,10 @@ ControlHandler BaseLayer::onResolveControlSelector(Ref*, const char* selectorNam
 MenuHandler BaseLayer::onResolveMenuItemSelector(Ref*, const char*) { return {}; }
 
 void BaseLayer::onNodeLoaded(Node*, NodeLoader*) {
+  // A declared member the layout never named is as broken as one of the wrong kind: same log line.
+  for (const auto& m : members_) {
+    if (!m.get() && !boundNames_.count(m.name)) engine::logAssertion(source_.c_str(), "onNodeLoaded", __LINE__);
+  }
   if (Node* holder = memberNode(buttonsMember_)) {
     for (Node* child : holder->getChildren()) {
       auto* button = dynamic_cast<ControlButton*>(child);

@@ -13,6 +13,7 @@
 // and opens with `openLayout<GameFailLayer>()` inside its static getLayer(...).
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ class BaseLayer : public engine::Layer,
   std::string buttonsMember_;
   engine::RefPtr<engine::Layer> contentLayer_;
   std::vector<Member> members_;
+  std::set<std::string> boundNames_;  // members the layout named, whatever their kind
   std::vector<std::pair<std::string, std::function<void(engine::Ref*)>>> handlers_;
   ButtonList buttonList_;
 };

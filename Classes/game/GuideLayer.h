@@ -16,6 +16,7 @@ class GuideLayer : public engine::Layer {
   // card number (0 on a tool-hint level).
   static bool hasGuide(int level);
   static GuideLayer* create(int level);
+  using Layer::init;
   bool init(int level);
 
   // The card number that a level shows.

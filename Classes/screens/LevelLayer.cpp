@@ -429,7 +429,7 @@ void LevelLayer::openMapDialog(const char* name, int z, const std::string& text)
   pendingDialogZ = z;
   pendingDialogText = text;
   ++dialogsOpened;
-  logSystem("main", "level map: %s is not built yet", name);
+  logSystem("main", "level map: dialog %s could not be opened", name);
 }
 
 void LevelLayer::showToast(const std::string& text, float seconds) {

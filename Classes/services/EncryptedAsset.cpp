@@ -6,7 +6,29 @@
 #include "crypto/AssetPassword.h"
 #include "engine/storage/FileUtils.h"
 
+namespace {
+
+PlainAssetSource& plainSource() {
+  static PlainAssetSource source;
+  return source;
+}
+
+}  // namespace
+
+void setPlainAssetSource(PlainAssetSource source) { plainSource() = std::move(source); }
+
 bool readEncryptedAsset(const std::string& name, size_t bufferSize, std::string* text, std::string* error) {
+  if (plainSource()) {
+    std::string plain;
+    if (plainSource()(name, &plain)) {
+      if (plain.size() >= bufferSize) {
+        *error = "larger than " + std::to_string(bufferSize - 1) + " bytes";
+        return false;
+      }
+      *text = std::move(plain);
+      return true;
+    }
+  }
   std::vector<uint8_t> data = engine::FileUtils::getInstance()->getDataFromFile(name);
   if (data.empty()) {
     *error = "missing or empty";

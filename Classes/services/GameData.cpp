@@ -125,9 +125,20 @@ void GameData::setBuyUnlimitedNavTime(int kind, int time) {
   setIntKey(keyFor("unlimited_nav_%d", kind).c_str(), time);
 }
 int GameData::getUnlimitedLeftTime() {
-  long long left = static_cast<long long>(getBuyUnlimitedLifeTime(1)) + 86400 - now();
-  return left > INT_MAX ? INT_MAX : left < INT_MIN ? INT_MIN : static_cast<int>(left);
+  int bought = getBuyUnlimitedLifeTime(1);
+  int current = now();
+  if (bought != 0 && current < bought) {
+    // The clock went back before the purchase: the pass counts from now, so that it never runs for
+    // the whole jump back on top of its 24 hours (nor for decades when the clock reads 1969).
+    setBuyUnlimitedNavTime(1, current);
+    bought = current;
+  }
+  long long left = static_cast<long long>(bought) + kPassSeconds - current;
+  // A stored 0 is "never bought", even while the clock reads the first day of 1970 or before.
+  if (bought == 0 && left > 0) left = 0;
+  return left < INT_MIN ? INT_MIN : left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
+
 bool GameData::isUnlimitedNavState() { return getUnlimitedLeftTime() > 0; }
 
 int GameData::getLastShowAdTime() { return getIntOr("adt", 0); }

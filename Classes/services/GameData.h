@@ -62,7 +62,9 @@ class GameData {
   void setTryNavTimes(int times);
   int getBuyUnlimitedLifeTime(int kind);
   void setBuyUnlimitedNavTime(int kind, int time);
-  // Seconds left on the 24-hour guide-line pass; zero or negative when there is none.
+  // Seconds left on the 24-hour guide-line pass, at most kPassSeconds whatever the clock did (a
+  // clock set back before the purchase restarts the pass from now); zero or negative when there is none.
+  static constexpr int kPassSeconds = 86400;
   int getUnlimitedLeftTime();
   bool isUnlimitedNavState();
 

@@ -33,11 +33,12 @@ constexpr const char* kNoDisplay =
 
 struct Options {
   int level = 0;  // 0: start on the level map
+  long frames = 0;  // quit after this many frames (0 = play on): for start-up timings and smoke runs
   std::string assets, data, lang;
 };
 
 void printUsage() {
-  std::fprintf(stderr, "usage: bubble-play [--level N] [--assets DIR] [--data DIR] [--lang en|zh]\n");
+  std::fprintf(stderr, "usage: bubble-play [--level N] [--assets DIR] [--data DIR] [--lang en|zh] [--frames N]\n");
 }
 
 std::filesystem::path executableFolder() {
@@ -61,7 +62,7 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       *error = "";
       return false;
     }
-    if (arg != "--level" && arg != "--assets" && arg != "--data" && arg != "--lang") {
+    if (arg != "--level" && arg != "--assets" && arg != "--data" && arg != "--lang" && arg != "--frames") {
       *error = "unknown option " + arg;
       return false;
     }
@@ -70,7 +71,16 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       return false;
     }
     std::string value = argv[++i];
-    if (arg == "--level") {
+    if (arg == "--frames") {
+      char* end = nullptr;
+      errno = 0;
+      long frames = std::strtol(value.c_str(), &end, 10);
+      if (errno != 0 || end == value.c_str() || *end != '\0' || frames < 1) {
+        *error = "--frames needs a number of frames from 1, not '" + value + "'";
+        return false;
+      }
+      o->frames = frames;
+    } else if (arg == "--level") {
       char* end = nullptr;
       errno = 0;
       long level = std::strtol(value.c_str(), &end, 10);
@@ -199,7 +209,11 @@ int main(int argc, char** argv) {
         }
       }
       LevelFlow flow;
-      platform->run([&flow] { flow.afterFrame(); });
+      long framesLeft = options.frames;
+      platform->run([&] {
+        flow.afterFrame();
+        if (framesLeft > 0 && --framesLeft == 0) platform->quit();
+      });
     } else {
       std::fprintf(stderr, "bubble-play: the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
       status = 1;

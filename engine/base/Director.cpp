@@ -4,6 +4,7 @@
 #include "engine/node/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Renderer.h"
+#include "engine/storage/UserDefault.h"
 
 namespace engine {
 
@@ -70,6 +71,9 @@ void Director::end() {
 
 void Director::drawFrame(float dt) {
   if (!animating_ || ended_) return;
+  // The frame's store writes share one commit at its end.
+  UserDefault* store = UserDefault::getInstance();
+  store->frameBegan();
   if (!paused_) {
     ++frameCount_;
     totalTime_ += dt;
@@ -85,6 +89,7 @@ void Director::drawFrame(float dt) {
     renderer->endFrame();
   }
   AutoreleasePool::getInstance().clear();
+  store->frameEnded();
 }
 
 void Director::reset() {

@@ -1,6 +1,7 @@
 // The director owns the frame loop and the running scene.
 // One frame: schedules, then actions, then a pending scene switch, then drawing (when the
-// platform has a renderer), then the autorelease pool is drained. The back end calls
+// platform has a renderer), then the autorelease pool is drained, then the frame's store writes
+// are committed (one transaction a frame, see UserDefault). The back end calls
 // drawFrame(dt) with the frame's time; nothing in the engine reads a clock of its own.
 #pragma once
 #include <cstdint>

@@ -64,6 +64,7 @@ class ParticleSystem : public Node {
   // in the file is looked up beside the file first.
   static ParticleSystem* create(const std::string& plistFile);
   static ParticleSystem* createWithConfig(const ParticleConfig& config);
+  using Node::init;
   bool init(const ParticleConfig& config);
 
   const ParticleConfig& getConfig() const { return config_; }

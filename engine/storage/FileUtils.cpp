@@ -108,6 +108,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
   auto renamed = lookup_.find(name);
   const std::string& real = renamed == lookup_.end() ? name : renamed->second;
   if (real.empty() || hasParentComponent(real)) return {};
+  // The dictionary is content: it renames within the asset tree, never to a file elsewhere.
+  if (renamed != lookup_.end() && real[0] == '/') return {};
 
   std::string found;
   if (real[0] == '/') {

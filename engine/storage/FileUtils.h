@@ -6,7 +6,8 @@
 // Relative search paths are relative to the asset root.
 //
 // A name with a ".." component is found nowhere: names can come from content (maps, layouts, the
-// lookup dictionary) and must not reach outside the asset tree.
+// lookup dictionary) and must not reach outside the asset tree. For the same reason the dictionary
+// cannot rename a name to an absolute path.
 //
 // Main thread only.
 #pragma once

@@ -2,13 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdint>
 #include <filesystem>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StoredValue.h"
 
 namespace engine {
 namespace {
@@ -22,23 +20,6 @@ constexpr const char* kSetup =
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS data(key TEXT PRIMARY KEY, value TEXT);";
 
-// Leading blanks, an optional sign and digits; whatever follows is ignored. Saturates at the int32 range.
-bool parseLenientInteger(const std::string& text, int* out) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  size_t firstDigit = i;
-  int64_t magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (magnitude <= INT32_MAX) magnitude = magnitude * 10 + (text[i] - '0');
-  }
-  if (i == firstDigit) return false;
-  int64_t value = negative ? -magnitude : magnitude;
-  *out = static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-  return true;
-}
-
 bool prepare(sqlite3* db, const char* sql, sqlite3_stmt** statement) {
   return sqlite3_prepare_v2(db, sql, -1, statement, nullptr) == SQLITE_OK;
 }
@@ -49,13 +30,9 @@ std::string columnText(sqlite3_stmt* statement, int column) {
   return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
-bool equalsIgnoringCase(const std::string& text, const char* word) {
-  size_t i = 0;
-  for (; word[i]; ++i) {
-    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
-  }
-  return i == text.size();
-}
+unsigned long commitCount = 0;
+
+bool isDamaged(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
 }  // namespace
 
@@ -82,29 +59,75 @@ bool UserDefault::open() {
     std::filesystem::create_directories(folder, ignored);
   }
   std::string path = folder + kFileName;
-  const char* step = "open";
-  bool ok =
-      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-  if (ok) {
-    sqlite3_busy_timeout(db_, 2000);
-    step = "set up";
-    ok = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr) == SQLITE_OK;
+  std::string reason;
+  Opening opened = openAndCheck(path, &reason);
+  if (opened == Opening::Damaged) {
+    // A damaged file would fail every read and write for good: keep it for inspection, start afresh.
+    close();
+    moveAside(path, reason);
+    opened = openAndCheck(path, &reason);
   }
-  if (ok) {
-    step = "prepare";
-    ok = prepare(db_, "SELECT value FROM data WHERE key = ?1", &select_) &&
-         prepare(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", &upsert_);
-  }
-  if (!ok) {
-    logSystem("UserDefault", "cannot %s %s: %s", step, path.c_str(),
-              db_ ? sqlite3_errmsg(db_) : "out of memory");
+  if (opened != Opening::Ok) {
+    logSystem("UserDefault", "cannot %s", reason.c_str());
     close();
     openFailed_ = true;
   }
-  return ok;
+  return opened == Opening::Ok;
+}
+
+UserDefault::Opening UserDefault::openAndCheck(const std::string& path, std::string* reason) {
+  auto fail = [&](const char* step) {
+    *reason = std::string(step) + " " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+    return db_ && isDamaged(sqlite3_errcode(db_)) ? Opening::Damaged : Opening::Failed;
+  };
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    return fail("open");
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  if (sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("set up");
+  // A file cut short or overwritten may still open; the quick check reads every page (a store is
+  // a few pages) and finds what a later read would trip over. It reports damage as rows of text.
+  sqlite3_stmt* check = nullptr;
+  if (!prepare(db_, "PRAGMA quick_check", &check)) return fail("check");
+  int step = sqlite3_step(check);
+  bool sound = step == SQLITE_ROW && sqlite3_column_text(check, 0) &&
+               std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  sqlite3_finalize(check);
+  if (step != SQLITE_ROW) return fail("check");
+  if (!sound) {
+    *reason = "check " + path + ": the file is damaged";
+    return Opening::Damaged;
+  }
+  if (!prepare(db_, "SELECT value FROM data WHERE key = ?1", &select_) ||
+      !prepare(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", &upsert_)) {
+    return fail("prepare");
+  }
+  return Opening::Ok;
+}
+
+void UserDefault::moveAside(const std::string& path, const std::string& reason) {
+  std::string aside;
+  std::error_code ec;
+  for (int n = 1; aside.empty() || std::filesystem::exists(aside, ec); ++n) {
+    aside = path + ".damaged-" + std::to_string(n);
+  }
+  std::filesystem::rename(path, aside, ec);
+  std::error_code ignored;
+  // A log left beside the damaged file belongs to it: replayed into a fresh one it would bring the
+  // damage back. (SQLite usually removes it on closing.)
+  std::filesystem::rename(path + "-wal", aside + "-wal", ignored);
+  std::filesystem::remove(path + "-shm", ignored);
+  if (ec) {
+    std::filesystem::remove(path, ignored);
+    logSystem("UserDefault", "%s (%s): removed, starting from defaults", path.c_str(), reason.c_str());
+  } else {
+    logSystem("UserDefault", "%s is damaged (%s): moved aside to %s, starting from defaults", path.c_str(),
+              reason.c_str(), aside.c_str());
+  }
 }
 
 void UserDefault::close() {
+  commit();
   sqlite3_finalize(select_);
   sqlite3_finalize(upsert_);
   sqlite3_close(db_);
@@ -136,30 +159,57 @@ void UserDefault::store(const char* key, const std::string& value) {
     logSystem("UserDefault", "cannot store %s: the database is not open", key);
     return;
   }
+  std::string stored;
+  if (lookUp(key, &stored) && stored == value) return;
+  if (inFrame_ && !inTransaction_) {
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      inTransaction_ = true;
+    } else {
+      logSystem("UserDefault", "cannot begin the frame's writes: %s", sqlite3_errmsg(db_));
+    }
+  }
   sqlite3_bind_text(upsert_, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(upsert_) != SQLITE_DONE) {
+  int result = sqlite3_step(upsert_);
+  if (result != SQLITE_DONE) {
     logSystem("UserDefault", "cannot store %s: %s", key, sqlite3_errmsg(db_));
+  } else if (!inTransaction_) {
+    ++commitCount;
   }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
 }
 
+void UserDefault::commit() {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    ++commitCount;
+    return;
+  }
+  logSystem("UserDefault", "cannot commit the frame's writes, they are lost: %s", sqlite3_errmsg(db_));
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void UserDefault::frameEnded() {
+  inFrame_ = false;
+  commit();
+}
+
+unsigned long UserDefault::getCommitCount() { return commitCount; }
+
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
   std::string text;
   int value;
-  return lookUp(key, &text) && parseLenientInteger(text, &value) ? value : defaultValue;
+  return lookUp(key, &text) && parseStoredInteger(text, &value) ? value : defaultValue;
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) { store(key, std::to_string(value)); }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
   std::string text;
-  if (!lookUp(key, &text)) return defaultValue;
-  if (equalsIgnoringCase(text, "true")) return true;
-  if (equalsIgnoringCase(text, "false")) return false;
-  int value;
-  return parseLenientInteger(text, &value) ? value != 0 : defaultValue;
+  bool value;
+  return lookUp(key, &text) && parseStoredFlag(text, &value) ? value : defaultValue;
 }
 
 void UserDefault::setBoolForKey(const char* key, bool value) { store(key, value ? "1" : "0"); }

@@ -1,9 +1,16 @@
 // The persistent key-value store behind the player's progress: one SQLite file,
 // "UserDefault.sqlite" in FileUtils' writable path (created when missing), opened on first use.
 //
-// Values are stored as text: integers in decimal, flags as "1"/"0". Every setter is durable when it
-// returns (autocommit, synchronous=FULL). When the file cannot be opened the store still answers:
-// getters give their defaults and setters log a line and keep nothing.
+// Values are stored as text: integers in decimal, flags as "1"/"0". A setter that writes the text
+// already stored writes nothing. Outside a frame a setter is durable when it returns; inside one
+// (between frameBegan and frameEnded, which the director calls) the frame's writes are gathered in
+// one transaction that commits when the frame ends, so a value is durable once the frame that set
+// it has ended, at the cost of one sync per frame instead of one per value. Reads always see the
+// latest writes.
+//
+// A file that is not a sound database is moved aside (with a log line) and the store starts
+// afresh from defaults. When the file cannot be opened at all the store still answers: getters
+// give their defaults and setters log a line and keep nothing.
 //
 // Main thread only. Not safe to share across fork(): call reset() before forking.
 #pragma once
@@ -36,6 +43,12 @@ class UserDefault {
   // Every key with its stored text, sorted by key (byte order).
   std::vector<std::pair<std::string, std::string>> dump();
 
+  // The frame's bracket: writes in between share one transaction, committed by frameEnded.
+  void frameBegan() { inFrame_ = true; }
+  void frameEnded();
+  // Transactions committed since the process started: what the writes have cost in syncs.
+  static unsigned long getCommitCount();
+
   ~UserDefault();
   UserDefault(const UserDefault&) = delete;
   UserDefault& operator=(const UserDefault&) = delete;
@@ -43,7 +56,11 @@ class UserDefault {
  private:
   UserDefault() = default;
   bool open();
+  enum class Opening { Ok, Damaged, Failed };
+  Opening openAndCheck(const std::string& path, std::string* reason);
+  void moveAside(const std::string& path, const std::string& reason);
   void close();
+  void commit();
   bool lookUp(const char* key, std::string* value);
   void store(const char* key, const std::string& value);
 
@@ -51,6 +68,8 @@ class UserDefault {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool openFailed_ = false;
+  bool inFrame_ = false;
+  bool inTransaction_ = false;
 };
 
 }  // namespace engine

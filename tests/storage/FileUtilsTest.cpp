@@ -71,10 +71,13 @@ TEST_F(FileUtilsTest, LookupDictionaryRenamesBeforeSearching) {
              "<plist><dict><key>filenames</key><dict>"
              "<key>title.png</key><string>title_v2.png</string>"
              "<key>escape.txt</key><string>../secret.txt</string>"
+             "<key>absolute.txt</key><string>" + tree / "secret.txt" + "</string>"
              "</dict></dict></plist>");
+  tree.write("secret.txt", "outside the asset tree");
   ASSERT_TRUE(files->loadFilenameLookupDictionaryFromFile("fileLookup.plist"));
   EXPECT_EQ(found("title.png"), "assets/share/Localized_en/title_v2.png");
   EXPECT_EQ(found("escape.txt"), "");
+  EXPECT_EQ(found("absolute.txt"), "") << "the dictionary renames within the tree only";
   EXPECT_EQ(found("a.png"), "assets/a.png");
 
   tree.write("assets/broken.plist", "<plist><dict>");

@@ -1,0 +1,109 @@
+// Start-up, in alternating runs so that each ratio holds while the machine's speed drifts:
+//  - bubble-sim as a test or tool runs it, from exec to the answer of `play 1` (the first game
+//    frame), against the same program built without the SDL back end (bubble-sim-headless);
+//  - bubble-play from exec to its first presented frame of level 1 (`--frames 1`), against a
+//    program of ours on the same back end that presents one frame of an empty scene
+//    (bubble-present-floor). Both draw with SDL's offscreen video driver, so no display is needed.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/BenchEnvironment.h"
+
+extern char** environ;
+
+namespace {
+
+// Wall seconds of one run of `args` fed `input`; negative when it could not run or failed.
+double timeRun(const std::vector<std::string>& args, const std::string& input) {
+  int in[2];
+  if (pipe(in) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  if (spawned != 0) {
+    close(in[1]);
+    return -1;
+  }
+  ssize_t ignored = write(in[1], input.data(), input.size());
+  (void)ignored;
+  close(in[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_SimStartToFirstGameFrame(benchmark::State& state) {
+  const std::string sim = bench::binDir() + "/bubble-sim";
+  const std::string headless = bench::binDir() + "/bubble-sim-headless";
+  if (!std::filesystem::exists(headless)) return state.SkipWithError("no bubble-sim-headless (a build without SDL)");
+  const std::string input = "play 1\nquit\n";
+  std::vector<double> simTimes, headlessTimes, ratios;
+  for (auto _ : state) {
+    for (int pair = 0; pair < 15; ++pair) {
+      double a = timeRun({sim, "--seed", "1"}, input), b = timeRun({headless, "--seed", "1"}, input);
+      if (a < 0 || b < 0) return state.SkipWithError("a run failed");
+      simTimes.push_back(a);
+      headlessTimes.push_back(b);
+      ratios.push_back(a / b);
+    }
+  }
+  state.counters["sim_ms"] = median(simTimes) * 1e3;
+  state.counters["headless_ms"] = median(headlessTimes) * 1e3;
+  state.counters["x_headless"] = median(ratios);
+}
+BENCHMARK(BM_SimStartToFirstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PlayStartToFirstFrame(benchmark::State& state) {
+  const std::string play = bench::binDir() + "/bubble-play";
+  const std::string floor = bench::binDir() + "/bubble-present-floor";
+  if (!std::filesystem::exists(play) || !std::filesystem::exists(floor)) {
+    return state.SkipWithError("no bubble-play or bubble-present-floor (a build without SDL)");
+  }
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  bench::Environment env;  // a data folder of its own
+  std::vector<double> playTimes, floorTimes, ratios;
+  for (auto _ : state) {
+    for (int pair = 0; pair < 11; ++pair) {
+      double a = timeRun({play, "--level", "1", "--frames", "1", "--data", env.dataFolder()}, "");
+      double b = timeRun({floor}, "");
+      if (a < 0 || b < 0) return state.SkipWithError("a run failed");
+      playTimes.push_back(a);
+      floorTimes.push_back(b);
+      ratios.push_back(a / b);
+    }
+  }
+  state.counters["play_ms"] = median(playTimes) * 1e3;
+  state.counters["floor_ms"] = median(floorTimes) * 1e3;
+  state.counters["x_floor"] = median(ratios);
+}
+BENCHMARK(BM_PlayStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
