@@ -8,6 +8,7 @@
 #include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "Classes/dialogs/GameWinUpLayer.h"
+#include "Classes/dialogs/NoCoinsLayout.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
 #include "Classes/services/GameData.h"
@@ -64,13 +65,15 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
     dialog = GameWinUpLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
   } else if (name == "GameFailUpLayer") {
     dialog = GameFailUpLayer::getLayer();
+  } else if (name == "NoCoinsLayout") {
+    dialog = NoCoinsLayout::getLayer();
   }
   if (showDialog(this, dialog, kDialogZOrder)) {
     pendingDialog.clear();
     pendingDialogArguments.clear();
     return;
   }
-  // The dialogs still to come, and a layout that could not be read, are recorded instead.
+  // A dialog whose layout could not be read is recorded for the tools instead of shown.
   pendingDialog = name;
   pendingDialogArguments = std::move(arguments);
 }

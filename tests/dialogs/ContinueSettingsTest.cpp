@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/DialogQueries.h"
 
 using engine::ControlButton;
 using host::DesktopHost;
@@ -109,7 +110,9 @@ TEST_F(ContinueAndSettings, CoinsShortOpenTheNoCoinsDialogAndTheContinueStays) {
   GameData::getInstance()->setCoinsCount(14);
   GameBackLayer* dialog = openContinue(2);
   press(dialog, 1);
-  EXPECT_EQ(game->pendingDialog, "NoCoinsLayout");
+  // The coin chain has run: the rewarded-coins dialog is what remains of it on the game screen.
+  EXPECT_TRUE(hasDialog(game, "RewardCoinsLayer"));
+  EXPECT_FALSE(hasDialog(game, "NoCoinsLayout"));
   EXPECT_EQ(dialog->getParent(), game);
   EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 14);
 }

@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/ui/Label.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/DialogQueries.h"
 
 namespace {
 
@@ -181,7 +182,9 @@ TEST_F(Gameplay, PropPricesAndTheGuideLine) {
   data->setCoinsCount(14);
   press(2);
   EXPECT_FALSE(game->navActive);
-  EXPECT_EQ(game->pendingDialog, "NoCoinsLayout");
+  // The coin chain has run: the rewarded-coins dialog is what remains of it on the game screen.
+  EXPECT_TRUE(hasDialog(game, "RewardCoinsLayer"));
+  EXPECT_FALSE(hasDialog(game, "NoCoinsLayout"));
   data->setCoinsCount(15);
   press(2);
   EXPECT_TRUE(game->navActive);
