@@ -17,12 +17,6 @@ namespace {
 
 constexpr const char* kGroup = "GameBackLayer";
 
-std::string formatted(const char* key, int value) {
-  char text[256];
-  std::snprintf(text, sizeof text, LocalizedString(key, nullptr), value);
-  return text;
-}
-
 }  // namespace
 
 GameBackLayer* GameBackLayer::getLayer(int kind, LevelState* state) {
@@ -57,7 +51,7 @@ void GameBackLayer::onEntrance() {
   engine::ControlButton* b1 = buttonByTag(1);
   engine::ControlButton* b3 = buttonByTag(3);
   if (kind_ == 2) {
-    if (b1) b1->setTitleForState(formatted("game_continue_coins", continuePrice()), engine::ControlButton::State::Normal);
+    if (b1) b1->setTitleForState(formatLocalized("game_continue_coins", continuePrice()), engine::ControlButton::State::Normal);
     if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", nullptr));
     if (!AdHelper::isRewardedVideoReady() || (state_ && state_->videoContinues > 2)) {
       if (iconAdd3) iconAdd3->setVisible(false);
