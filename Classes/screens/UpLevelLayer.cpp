@@ -4,6 +4,7 @@
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/dialogs/GetCoinsLayout.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/dialogs/LevelDetailUpLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
 #include "Classes/screens/MapStatus.h"
@@ -157,11 +158,6 @@ void UpLevelLayer::scrollLevel(int) {
 
 void UpLevelLayer::onChangeLevelShow(Node*) { showRung(GameData::getInstance()->getUpLevel()); }
 
-void UpLevelLayer::openPendingDialog(const char* name, int z) {
-  pendingDialog = name;
-  pendingDialogZ = z;
-}
-
 void UpLevelLayer::onButtonClicked(Ref* sender) {
   auto* node = dynamic_cast<Node*>(sender);
   int tag = node ? node->getTag() : -1;
@@ -174,7 +170,7 @@ void UpLevelLayer::onButtonClicked(Ref* sender) {
       logEvent("level_click_add_coins_up", data->getCoinsCount());
       break;
     case 2:
-      openPendingDialog("PauseLayer", 50);
+      showDialog(this, PauseLayer::getLayer(), 50);
       break;
     case 4:
       SendMessageWithParams("startExchangeAd");
@@ -233,6 +229,4 @@ void UpLevelLayer::inspect(json_t* state) const {
     json_object_set_new(state, "title", json_string(label->getString().c_str()));
     json_object_set_new(state, "titleOpacity", json_integer(label->getOpacity()));
   }
-  json_object_set_new(state, "pendingDialog", pendingDialog.empty() ? json_null() : json_string(pendingDialog.c_str()));
-  json_object_set_new(state, "pendingDialogZ", json_integer(pendingDialogZ));
 }

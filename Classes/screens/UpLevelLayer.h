@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Classes/dialogs/ScreenHooks.h"
+#include "Classes/services/Screens.h"
 #include "engine/base/Inspect.h"
 #include "engine/layout/LayoutBinding.h"
 #include "engine/layout/NodeLoader.h"
@@ -23,7 +24,8 @@ class UpLevelLayer : public engine::Layer,
                      public engine::SelectorResolver,
                      public engine::NodeLoaderListener,
                      public engine::Inspectable,
-                     public CoinLabelScreen {
+                     public CoinLabelScreen,
+                     public ScreenIdentity {
  public:
   static constexpr int kTitleTag = 1;
   // The climber that stands on the ladder beside the title (decoration, optional in the layout).
@@ -54,13 +56,10 @@ class UpLevelLayer : public engine::Layer,
   void inspect(json_t* state) const override;
 
   engine::Label* title() const;
-  // The dialog the screen would open that does not exist yet (the settings) and its z-order.
-  std::string pendingDialog;
-  int pendingDialogZ = 0;
+  Screen screenKind() const override { return Screen::UpMap; }
 
  private:
   void onButtonClicked(engine::Ref* sender);
-  void openPendingDialog(const char* name, int z);
   void showRung(int rung);
 
   engine::RefPtr<engine::Layer> levels, layerButtons, layerHearts;

@@ -9,6 +9,7 @@
 #include "Classes/dialogs/GameWinUpLayer.h"
 #include "Classes/dialogs/LevelDetailUpLayer.h"
 #include "Classes/dialogs/NoMoreLevelLayer.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/dialogs/RewardCoinsLayer.h"
 #include "Classes/dialogs/UpModeLockLayer.h"
 #include "Classes/services/Analytics.h"
@@ -235,13 +236,23 @@ TEST_F(UpMode, ButtonsOpenTheirDialogsAndReportTheirEvents) {
     for (BaseLayer* dialog : dialogs()) dialog->removeFromParent();
   }
   press(buttons->getChildByTag(2));
-  EXPECT_EQ(map->pendingDialog, "PauseLayer");
-  EXPECT_EQ(map->pendingDialogZ, 50);
+  ASSERT_NE(topDialog<PauseLayer>(), nullptr);
+  EXPECT_EQ(topDialog<PauseLayer>()->getLocalZOrder(), 50);
+  frames(12);  // popped in
+  press(dialogButton(topDialog<PauseLayer>(), 0));
+  EXPECT_EQ(topDialog<PauseLayer>(), nullptr);
   host::DesktopHost::getInstance().takeCalls();
   press(buttons->getChildByTag(4));
   auto calls = host::DesktopHost::getInstance().takeCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0].find("startExchangeAd"), std::string::npos) << calls[0];
+
+  // Leaving through the settings over the Up map goes to the level map.
+  press(buttons->getChildByTag(2));
+  frames(12);
+  press(dialogButton(topDialog<PauseLayer>(), 1));
+  frames(1);
+  EXPECT_NE(dynamic_cast<LevelMapStandIn*>(Director::getInstance().getRunningScene()->getChildren().front()), nullptr);
 }
 
 TEST_F(UpMode, BackKeyGoesToTheLevelMap) {
