@@ -76,6 +76,11 @@ void RewardCoinsLayer::onButton(int tag, Ref*) {
   }
 }
 
+void RewardCoinsLayer::onExit() {
+  NDKHelper::RemoveSelectorsInGroup(kGroup);
+  BaseLayer::onExit();
+}
+
 void RewardCoinsLayer::onAdVideoRewarded(Node*, const BridgeValue*) {
   NDKHelper::RemoveSelectorsInGroup(kGroup);
   if (Scene* scene = Director::getInstance().getRunningScene()) {

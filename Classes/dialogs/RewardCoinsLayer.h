@@ -12,6 +12,8 @@ class RewardCoinsLayer : public BaseLayer {
  public:
   static RewardCoinsLayer* getLayer();
   RewardCoinsLayer();
+  // A video request still waiting leaves with the dialog (see GameBackLayer::onExit).
+  void onExit() override;
   void updateStatus();
   void onAdVideoRewarded(engine::Node* target, const BridgeValue* data);
 

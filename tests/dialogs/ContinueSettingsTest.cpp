@@ -6,6 +6,7 @@
 #include "Classes/dialogs/GameBackLayer.h"
 #include "Classes/dialogs/GameFailLayer.h"
 #include "Classes/dialogs/PauseLayer.h"
+#include "Classes/dialogs/RewardCoinsLayer.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
 #include "engine/layout/BuiltInLoaders.h"
@@ -189,6 +190,31 @@ TEST_F(ContinueAndSettings, ARewardForAClosedContinueDialogReachesNobody) {
   frames(2);
   EXPECT_EQ(game->leftBubbleCount, shots);
   EXPECT_TRUE(NDKHelper::getSelectors().empty()) << "the request left with the dialog";
+}
+
+// The oldest registration of "onAdVideoRewarded" gets the reward; one left behind by a coins dialog
+// that has closed must not take the continue's reward away.
+TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinuesReward) {
+  DesktopHost::getInstance().setVideo(true, 0);
+  RewardCoinsLayer* coins = open(game, RewardCoinsLayer::getLayer());
+  ASSERT_NE(coins, nullptr);
+  ControlButton* watch = dynamic_cast<ControlButton*>(coins->memberNode("nodes")->getChildByTag(1));
+  ASSERT_NE(watch, nullptr);
+  engine::Rect box = watch->getBoundingBox();
+  engine::Vec2 centre = watch->getParent()->convertToWorldSpace(
+      engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
+  auto& d = engine::Director::getInstance().getEventDispatcher();
+  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
+  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
+  ASSERT_EQ(NDKHelper::getSelectors().size(), 1u) << "the coins dialog asked for a video";
+  coins->removeFromParent();  // closed before the video ended
+
+  GameBackLayer* dialog = openContinue(2);
+  press(dialog, 3);
+  int shots = game->leftBubbleCount;
+  DesktopHost::reply("onAdVideoRewarded", "");
+  frames(2);
+  EXPECT_EQ(game->leftBubbleCount, shots + 3);
 }
 
 TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScreenBeneath) {
