@@ -188,6 +188,7 @@ public final class HostJvmTest {
         ContinueRoundTrip.run(checks);
         shareToWinDialog();
         coinsReachTheMap();
+        CoinChainRoundTrip.run(checks);
     }
 
     // An activity without the video and price methods: false, 0 and the empty text.
