@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links (OpenSSL's libcrypto, jansson, tinyxml2, SQLite, zlib) for
+# WebAssembly with Debian's Emscripten, from Debian's own source packages, into a cache folder:
+#
+#   scripts/build-wasm-libs.sh [CACHE]      (default build/wasm-libs)
+#
+# The result is CACHE/prefix/{include,lib} (with pkg-config files for jansson and tinyxml2). A
+# second run with the same versions and the same script finds CACHE/prefix/.stamp and does nothing.
+#
+# The sources come through apt with a source list of our own under CACHE/apt, so the machine's
+# apt configuration is neither needed nor changed. The versions are pinned to those of the base
+# release: the security archive does not serve sources the same way, and a build that picks up
+# whatever is newest would not be reproducible.
+set -euo pipefail
+
+cache=${1:-build/wasm-libs}
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+jobs=${JOBS:-$(nproc)}
+
+suite=bookworm
+mirror=http://deb.debian.org/debian
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+packages=(
+  "openssl=3.0.20-1~deb12u2"
+  "jansson=2.14-2"
+  "tinyxml2=9.0.0+dfsg-3.1"
+  "sqlite3=3.40.1-2+deb12u2"
+  "zlib=1:1.2.13.dfsg-1"
+)
+
+# Debian's emcc runs its JavaScript parts with the system's Node, which finds Debian's node
+# modules (acorn, terser, …) only here; its prebuilt system libraries are read-only.
+export NODE_PATH=/usr/share/nodejs
+export EM_FROZEN_CACHE=1
+
+prefix=$cache/prefix
+stamp_text="$(printf '%s\n' "${packages[@]}")
+$(emcc --version | head -n1)
+$(sha256sum "$0" | cut -d' ' -f1)"
+if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp_text" ]; then
+  echo "build-wasm-libs: cached in $prefix"
+  exit 0
+fi
+
+for tool in emcc emar emconfigure emcmake dpkg-source tclsh make cc; do
+  command -v "$tool" >/dev/null || { echo "build-wasm-libs: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+# --- sources ---------------------------------------------------------------------------------
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
+echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$apt_dir/sources.list"
+apt_options=(
+  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+  -o "Dir::Etc::sourceparts=-"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Sandbox::User=root"
+)
+need_download=()
+for p in "${packages[@]}"; do
+  name=${p%%=*} version=${p#*=}
+  ls "$cache/downloads/${name}_${version#*:}.dsc" >/dev/null 2>&1 || need_download+=("$p")
+done
+if [ ${#need_download[@]} -gt 0 ]; then
+  echo "build-wasm-libs: fetching the sources of ${need_download[*]}"
+  apt-get "${apt_options[@]}" -q update >/dev/null
+  (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "${need_download[@]}")
+fi
+
+src=$cache/src
+rm -rf "$src" "$prefix"
+mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
+for p in "${packages[@]}"; do
+  name=${p%%=*} version=${p#*=}
+  # The archive's signed Release file vouches for the checksums that dpkg-source checks.
+  dpkg-source --no-check -x "$cache/downloads/${name}_${version#*:}.dsc" "$src/$name" >/dev/null
+done
+
+cflags="-O2"
+log=$cache/build.log
+: >"$log"
+step() { echo "build-wasm-libs: $1"; }
+fail() { echo "build-wasm-libs: $1 failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2; exit 1; }
+
+# --- zlib: its CMake project does not configure under emcmake; the sources compile as they are ---
+step zlib
+(
+  cd "$src/zlib"
+  objects=()
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    emcc $cflags -DHAVE_UNISTD_H -c $f.c -o $f.o
+    objects+=($f.o)
+  done
+  emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+  cp zlib.h zconf.h "$prefix/include/"
+) >>"$log" 2>&1 || fail zlib
+
+# --- tinyxml2: one source file ---
+step tinyxml2
+(
+  cd "$src/tinyxml2"
+  em++ $cflags -c tinyxml2.cpp -o tinyxml2.o
+  emar rcs "$prefix/lib/libtinyxml2.a" tinyxml2.o
+  cp tinyxml2.h "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/tinyxml2.pc" <<EOF
+prefix=$prefix
+Name: tinyxml2
+Description: simple XML parser (WebAssembly)
+Version: 9.0.0
+Libs: -L\${prefix}/lib -ltinyxml2
+Cflags: -I\${prefix}/include
+EOF
+) >>"$log" 2>&1 || fail tinyxml2
+
+# --- jansson ---
+step jansson
+(
+  cd "$src/jansson"
+  emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
+  cmake --build wasm -j"$jobs"
+  cmake --install wasm
+) >>"$log" 2>&1 || fail jansson
+
+# --- SQLite: the amalgamation, made from the full sources by their own makefile ---
+step sqlite
+(
+  cd "$src/sqlite3"
+  mkdir -p native && cd native
+  ../configure --disable-tcl --disable-readline >/dev/null
+  make sqlite3.c sqlite3.h
+  emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -c sqlite3.c -o sqlite3.o
+  emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+  cp sqlite3.h "$prefix/include/"
+) >>"$log" 2>&1 || fail sqlite
+
+# --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
+step "openssl (libcrypto)"
+(
+  cd "$src/openssl"
+  emconfigure ./Configure linux-generic32 no-asm no-threads no-sockets no-engine no-dso no-shared \
+    no-tests no-ui-console no-afalgeng no-async no-secure-memory --prefix="$prefix" --openssldir=/ssl
+  # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
+  emmake make -j"$jobs" CROSS_COMPILE= build_generated
+  emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
+  cp libcrypto.a "$prefix/lib/"
+  cp -r include/openssl "$prefix/include/"
+) >>"$log" 2>&1 || fail openssl
+
+echo "$stamp_text" >"$prefix/.stamp"
+echo "build-wasm-libs: done, in $prefix"
