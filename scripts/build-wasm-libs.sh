@@ -81,8 +81,11 @@ done
 cflags="-O2"
 log=$cache/build.log
 : >"$log"
-step() { echo "build-wasm-libs: $1"; }
-fail() { echo "build-wasm-libs: $1 failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2; exit 1; }
+current=""
+step() { current=$1; echo "build-wasm-libs: $1"; }
+# A step runs in a subshell that stops at its first failing command (errexit is inherited, and no
+# `||` around the subshell switches it off); its failure lands here.
+trap 'echo "build-wasm-libs: $current failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2' ERR
 
 # --- zlib: its CMake project does not configure under emcmake; the sources compile as they are ---
 step zlib
@@ -96,7 +99,7 @@ step zlib
   done
   emar rcs "$prefix/lib/libz.a" "${objects[@]}"
   cp zlib.h zconf.h "$prefix/include/"
-) >>"$log" 2>&1 || fail zlib
+) >>"$log" 2>&1
 
 # --- tinyxml2: one source file ---
 step tinyxml2
@@ -113,7 +116,7 @@ Version: 9.0.0
 Libs: -L\${prefix}/lib -ltinyxml2
 Cflags: -I\${prefix}/include
 EOF
-) >>"$log" 2>&1 || fail tinyxml2
+) >>"$log" 2>&1
 
 # --- jansson ---
 step jansson
@@ -123,7 +126,7 @@ step jansson
     -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
   cmake --build wasm -j"$jobs"
   cmake --install wasm
-) >>"$log" 2>&1 || fail jansson
+) >>"$log" 2>&1
 
 # --- SQLite: the amalgamation, made from the full sources by their own makefile ---
 step sqlite
@@ -136,20 +139,20 @@ step sqlite
     -DSQLITE_OMIT_DEPRECATED -c sqlite3.c -o sqlite3.o
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h "$prefix/include/"
-) >>"$log" 2>&1 || fail sqlite
+) >>"$log" 2>&1
 
 # --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
 step "openssl (libcrypto)"
 (
   cd "$src/openssl"
-  emconfigure ./Configure linux-generic32 no-asm no-threads no-sockets no-engine no-dso no-shared \
+  emconfigure ./Configure linux-generic32 no-asm no-threads no-sock no-engine no-dso no-shared \
     no-tests no-ui-console no-afalgeng no-async no-secure-memory --prefix="$prefix" --openssldir=/ssl
   # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
   emmake make -j"$jobs" CROSS_COMPILE= build_generated
   emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
   cp libcrypto.a "$prefix/lib/"
   cp -r include/openssl "$prefix/include/"
-) >>"$log" 2>&1 || fail openssl
+) >>"$log" 2>&1
 
 echo "$stamp_text" >"$prefix/.stamp"
 echo "build-wasm-libs: done, in $prefix"
