@@ -1,0 +1,68 @@
+// The web back end: the game in a canvas of a page, built with Emscripten. Canvas 2D drawing
+// (WebRenderer), WebAudio sound (WebAudio), the mouse and the first finger as the one touch,
+// Escape and Backspace as the back key, the page's visibility as the application's lifecycle, and
+// the letterboxing of the desktop: the canvas fills the window at the screen's pixel density and
+// the design area lies in it as Letterbox::fit places it, again on every resize.
+//
+// run() hands the frames to the browser (emscripten_set_main_loop: one frame per display refresh,
+// each with its measured time, at most kMaxFrameSeconds) and returns; the game never waits.
+// The page's script (WebLibrary.js, shell.html) keeps the progress store on IndexedDB and writes
+// it back after every frame in which it changed.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backends/web/WebAudio.h"
+#include "engine/backends/web/WebFonts.h"
+#include "engine/backends/web/WebRenderer.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+class WebPlatform : public Platform {
+ public:
+  static constexpr float kMinVisibleHeight = 480;
+  static constexpr float kMaxVisibleHeight = 700;
+  static constexpr float kMaxFrameSeconds = 0.1f;
+
+  WebPlatform();
+  ~WebPlatform() override;
+
+  int64_t wallClockSeconds() override;
+  Size measureText(const std::string& text, const std::string& fontName, float fontSize) override;
+  AudioOutput& audio() override { return audio_; }
+  Renderer* renderer() override { return &renderer_; }
+  WebAudio& webAudio() { return audio_; }
+  WebRenderer& webRenderer() { return renderer_; }
+
+  // Moves the wall clock by that many seconds (the driver's `clock`).
+  void advanceClock(double seconds) { offset_ += seconds; }
+
+  struct Lifecycle {
+    std::function<void()> background, foreground;
+  };
+  // Starts the frames; `afterFrame` runs after each. Call once.
+  void run(std::function<void()> afterFrame, Lifecycle lifecycle);
+
+  // Browser event handlers (they need to be reachable from plain callbacks).
+  void frame();
+  void updateViewport();
+  void pointer(int phase, double cssX, double cssY);
+  void key(bool down, const std::string& name);
+  void visibility(bool hidden);
+
+ private:
+  WebFonts fonts_;
+  WebRenderer renderer_{fonts_};
+  WebAudio audio_;
+  double offset_ = 0;
+  double lastFrame_ = 0;
+  double cssToPixels_ = 1;
+  bool touching_ = false;
+  bool hidden_ = false;
+  std::function<void()> afterFrame_;
+  Lifecycle lifecycle_;
+};
+
+}  // namespace engine
