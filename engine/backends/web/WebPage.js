@@ -146,6 +146,7 @@ Module.bc = (function () {
     if (!context) fitCanvas();
     var f = HEAPF32, i = ops >> 2, end = i + count;
     var c = context, blend = 'source-over', stencil = null, stack = [], font = '';
+    var kept = api.keepPictures ? [] : null;
     c.save();
     while (i < end) {
       var op = f[i];
@@ -175,6 +176,8 @@ Module.bc = (function () {
             c.globalAlpha = f[i + 5] / 255;
             c.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
             c.drawImage(picture, f[i + 12], f[i + 13], f[i + 14], f[i + 15], 0, 0, f[i + 14], f[i + 15]);
+            if (kept) kept.push([picture, f[i + 5] / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
+              f[i + 12], f[i + 13], f[i + 14], f[i + 15]]);
           }
         }
         i += 16;
@@ -255,7 +258,16 @@ Module.bc = (function () {
     }
     c.restore();
     c.globalCompositeOperation = 'source-over';
+    if (kept) lastPictures = kept;
     api.frames++;
+  }
+  var lastPictures = [];
+  // The pictures of the next frame drawn, as plain drawImage arguments (the benchmark's floor).
+  function lastFramePictures() {
+    api.keepPictures = true;
+    bubblecore.command('frames 1');
+    api.keepPictures = false;
+    return lastPictures;
   }
 
   // --- sound ---
@@ -368,7 +380,7 @@ Module.bc = (function () {
     query: query, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
     loadPicture: loadPicture, draw: draw, musicPlay: musicPlay, musicStop: musicStop, musicPause: musicPause,
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
-    afterFrame: afterFrame, storeFlush: storeFlush,
+    afterFrame: afterFrame, storeFlush: storeFlush, lastFramePictures: lastFramePictures, keepPictures: false,
     frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
     audioState: function () { return audio ? audio.state : 'none'; },
     picturesPending: function () { return pictures.filter(function (p) { return p === null; }).length; },

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, driven through the DevTools protocol.
+
+usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER
+
+Checks that the first screen draws (a screenshot that is not blank), that a level takes a shot to
+its landing, and that a stored value survives a reload and a new browser process on the same
+profile; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
+virtual time IndexedDB never completes. With --bench it prints the page's figures against their
+goals instead.
+"""
+import functools
+import gzip
+import http.server
+import importlib.util
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+READY = "window.bubblecore && bubblecore.page.ready && bubblecore.page.picturesPending() === 0"
+# Many colours on the canvas: the game drew (a blank or a one-colour canvas has a handful).
+COLOURS = """(function () {
+  var c = document.getElementById('canvas'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  var seen = new Set();
+  for (var i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  return seen.size;
+})()"""
+
+
+def serve(folder):
+    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "apps/bubble-web/serve.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(module.Handler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def command(browser, line):
+    answer = json.loads(browser.evaluate(f"bubblecore.command({json.dumps(line)})"))
+    if "error" in answer:
+        raise AssertionError(f"{line}: {answer['error']}")
+    return answer
+
+
+def open_page(browser, url, timeout=30):
+    browser.navigate(url)
+    browser.wait_for(READY, timeout, "the first frame with every picture decoded")
+    browser.wait_for("true", 0.3, "a few frames")  # let the pictures that just decoded draw
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+    print("ok:", message)
+
+
+def run_test(web, shots, profile):
+    server, url = serve(web)
+    browser = cdp.Browser(profile)
+    try:
+        open_page(browser, url + "?lang=en")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "first-screen.png"))
+        colours = browser.evaluate(COLOURS)
+        check(colours > 20, f"the first screen draws ({colours} colours on the canvas)")
+        state = command(browser, "state")
+        check(state["scene"] == "GameScene", "the page opens a level")
+
+        before = state["leftBubbleCount"]
+        command(browser, "shoot 80")
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(settled["settled"] and state["leftBubbleCount"] == before - 1 and not state["flying"],
+              f"a shot flies and lands ({before} shots, then {state['leftBubbleCount']})")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "after-a-shot.png"))
+
+        # A value stored by the game's store: after the frame that wrote it, it is on IndexedDB.
+        flushes = browser.evaluate("bubblecore.page.flushes")
+        command(browser, "store set webCheck 4711")
+        browser.wait_for(f"bubblecore.page.flushes > {flushes}", 10, "the store's write-back")
+        open_page(browser, url + "?lang=en")
+        value = command(browser, "store get webCheck")["value"]
+        check(value == "4711", f"a stored value survives a reload ({value})")
+    finally:
+        browser.close()
+
+    browser = cdp.Browser(profile)
+    try:
+        open_page(browser, url + "?lang=en")
+        value = command(browser, "store get webCheck")["value"]
+        check(value == "4711", f"a stored value survives a new browser process ({value})")
+        open_page(browser, url + "?level=3&lang=zh")
+        check(command(browser, "state")["labels"]["level"] == "3", "the address chooses the level")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "level-3-zh.png"))
+    finally:
+        browser.close()
+        server.shutdown()
+
+
+def sizes(web):
+    raw = packed = 0
+    for name in sorted(os.listdir(web)) + ["fonts/DejaVuSans.ttf"]:
+        path = os.path.join(web, name)
+        if os.path.isfile(path):
+            data = open(path, "rb").read()
+            raw += len(data)
+            packed += len(gzip.compress(data, 9))
+    cjk = open(os.path.join(web, "fonts/wqy-microhei.ttc"), "rb").read()
+    return raw, packed, len(gzip.compress(cjk, 9))
+
+
+def run_bench(web, profile):
+    server, url = serve(web)
+    figures = []
+    try:
+        browser = cdp.Browser(profile)
+        try:
+            browser.navigate(url + "?lang=en")
+            browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
+            cold = browser.evaluate("bubblecore.page.firstFrameMs")
+            warm = []
+            for _ in range(3):
+                browser.navigate(url + "?lang=en")
+                browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
+                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+            figures.append(("first frame, cold (ms)", cold, "<= 300"))
+            figures.append(("first frame, warm (ms, best of 3)", min(warm), "<= 300"))
+
+            open_page(browser, url + "?lang=en")
+            frame = browser.evaluate(FRAME_BENCH)
+            figures.append((f"full board frame in the page (ms, {frame['shapes']} pictures)", frame["game"],
+                            f"<= 1.2 x floor = {1.2 * frame['floor']:.2f} and <= 16.7"))
+            figures.append(("floor: the same pictures with plain drawImage (ms)", frame["floor"], ""))
+        finally:
+            browser.close()
+    finally:
+        server.shutdown()
+    raw, packed, cjk = sizes(web)
+    figures.append(("download, raw (MB)", raw / 1e6, ""))
+    figures.append(("download, gzipped (MB)", packed / 1e6, "<= 6"))
+    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, ""))
+    for name, value, goal in figures:
+        print(f"{name:58s} {value:10.2f}   {goal}")
+
+
+# Frames of the running level drawn as the game draws them (update and drawing through the wasm
+# core), against a floor that draws the same pictures at the same places and sizes with plain
+# drawImage; each timed to the end of the canvas' work (a one-pixel read).
+FRAME_BENCH = """(function () {
+  var page = bubblecore.page, c = document.getElementById('canvas').getContext('2d');
+  function timed(n, f) {
+    f(); c.getImageData(0, 0, 1, 1);
+    var start = performance.now();
+    for (var i = 0; i < n; i++) { f(); c.getImageData(0, 0, 1, 1); }
+    return (performance.now() - start) / n;
+  }
+  var game = timed(120, function () { bubblecore.command('frames 1'); });
+  var sprites = page.lastFramePictures();
+  var floor = timed(120, function () {
+    c.setTransform(1, 0, 0, 1, 0, 0); c.fillStyle = '#000'; c.fillRect(0, 0, c.canvas.width, c.canvas.height);
+    for (var i = 0; i < sprites.length; i++) {
+      var s = sprites[i];
+      c.globalAlpha = s[1];
+      c.setTransform(s[2], s[3], s[4], s[5], s[6], s[7]);
+      c.drawImage(s[0], s[8], s[9], s[10], s[11], 0, 0, s[10], s[11]);
+    }
+  });
+  c.setTransform(1, 0, 0, 1, 0, 0); c.globalAlpha = 1;
+  return {game: game, floor: floor, shapes: sprites.length};
+})()"""
+
+
+def main():
+    args = sys.argv[1:]
+    bench = "--bench" in args
+    args = [a for a in args if a != "--bench"]
+    if len(args) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    web, shots = args
+    if not os.path.exists(os.path.join(web, "bubblecore.wasm")):
+        print(f"browser_test: no page in {web} (make web)", file=sys.stderr)
+        return 1
+    os.makedirs(shots, exist_ok=True)
+    profile = tempfile.mkdtemp(prefix="bubblecore-chromium-")
+    try:
+        if bench:
+            run_bench(web, profile)
+        else:
+            run_test(web, shots, profile)
+            print(f"browser_test: passed; screenshots in {shots}")
+    except AssertionError as failure:
+        print(f"browser_test: FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
