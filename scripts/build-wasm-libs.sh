@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libraries the game links (OpenSSL's libcrypto, jansson, tinyxml2, SQLite, zlib) for
+# Builds the libraries the game links (OpenSSL's libcrypto, jansson, tinyxml2, SQLite, zlib, zstd) for
 # WebAssembly with Debian's Emscripten, from Debian's own source packages, into a cache folder:
 #
 #   scripts/build-wasm-libs.sh [CACHE]      (default build/wasm-libs)
 #
-# The result is CACHE/prefix/{include,lib} (with pkg-config files for jansson and tinyxml2). A
-# second run with the same versions and the same script finds CACHE/prefix/.stamp and does nothing.
+# The result is CACHE/prefix/{include,lib} (with pkg-config files for jansson, tinyxml2 and zstd).
+# A second run with the same versions does nothing.
 #
 # The sources come through apt with a source list of our own under CACHE/apt, so the machine's
 # apt configuration is neither needed nor changed. The versions are pinned to those of the base
@@ -27,6 +27,7 @@ packages=(
   "tinyxml2=9.0.0+dfsg-3.1"
   "sqlite3=3.40.1-2+deb12u2"
   "zlib=1:1.2.13.dfsg-1"
+  "libzstd=1.5.4+dfsg2-5"
 )
 
 # Debian's emcc runs its JavaScript parts with the system's Node, which finds Debian's node
@@ -35,13 +36,21 @@ export NODE_PATH=/usr/share/nodejs
 export EM_FROZEN_CACHE=1
 
 prefix=$cache/prefix
-stamp_text="$(printf '%s\n' "${packages[@]}")
-$(emcc --version | head -n1)
-$(sha256sum "$0" | cut -d' ' -f1)"
-if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp_text" ]; then
+# Each library is built again only when its version or the compiler changes (or its stamp under
+# CACHE/stamps is removed).
+stamps=$cache/stamps
+mkdir -p "$stamps"
+compiler=$(emcc --version | head -n1)
+todo=()
+for p in "${packages[@]}"; do
+  [ "$(cat "$stamps/${p%%=*}" 2>/dev/null)" = "$p $compiler" ] || todo+=("$p")
+done
+if [ ${#todo[@]} -eq 0 ]; then
   echo "build-wasm-libs: cached in $prefix"
   exit 0
 fi
+wanted() { [[ " ${todo[*]%%=*} " == *" $1 "* ]]; }
+finish() { for p in "${packages[@]}"; do if [ "${p%%=*}" = "$1" ]; then echo "$p $compiler" >"$stamps/$1"; fi; done; }
 
 for tool in emcc emar emconfigure emcmake dpkg-source tclsh make cc; do
   command -v "$tool" >/dev/null || { echo "build-wasm-libs: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -59,7 +68,7 @@ apt_options=(
   -o "APT::Sandbox::User=root"
 )
 need_download=()
-for p in "${packages[@]}"; do
+for p in "${todo[@]}"; do
   name=${p%%=*} version=${p#*=}
   ls "$cache/downloads/${name}_${version#*:}.dsc" >/dev/null 2>&1 || need_download+=("$p")
 done
@@ -70,10 +79,10 @@ if [ ${#need_download[@]} -gt 0 ]; then
 fi
 
 src=$cache/src
-rm -rf "$src" "$prefix"
 mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
-for p in "${packages[@]}"; do
+for p in "${todo[@]}"; do
   name=${p%%=*} version=${p#*=}
+  rm -rf "${src:?}/$name"
   # The archive's signed Release file vouches for the checksums that dpkg-source checks.
   dpkg-source --no-check -x "$cache/downloads/${name}_${version#*:}.dsc" "$src/$name" >/dev/null
 done
@@ -88,6 +97,7 @@ step() { current=$1; echo "build-wasm-libs: $1"; }
 trap 'echo "build-wasm-libs: $current failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2' ERR
 
 # --- zlib: its CMake project does not configure under emcmake; the sources compile as they are ---
+if wanted zlib; then
 step zlib
 (
   cd "$src/zlib"
@@ -100,8 +110,36 @@ step zlib
   emar rcs "$prefix/lib/libz.a" "${objects[@]}"
   cp zlib.h zconf.h "$prefix/include/"
 ) >>"$log" 2>&1
+finish zlib
+fi
+
+# --- zstd: the game only reads zstd data, so the decoder alone, in portable C ---
+if wanted libzstd; then
+step libzstd
+(
+  cd "$src/libzstd/lib"
+  objects=()
+  for f in common/*.c decompress/*.c; do
+    o=${f//\//_}.o
+    emcc $cflags -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -DZSTD_MULTITHREAD=0 -c "$f" -o "$o"
+    objects+=("$o")
+  done
+  emar rcs "$prefix/lib/libzstd.a" "${objects[@]}"
+  cp zstd.h zstd_errors.h zdict.h "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/libzstd.pc" <<EOF
+prefix=$prefix
+Name: zstd
+Description: fast lossless compression algorithm library, decoder (WebAssembly)
+Version: 1.5.4
+Libs: -L\${prefix}/lib -lzstd
+Cflags: -I\${prefix}/include
+EOF
+) >>"$log" 2>&1
+finish libzstd
+fi
 
 # --- tinyxml2: one source file ---
+if wanted tinyxml2; then
 step tinyxml2
 (
   cd "$src/tinyxml2"
@@ -117,8 +155,11 @@ Libs: -L\${prefix}/lib -ltinyxml2
 Cflags: -I\${prefix}/include
 EOF
 ) >>"$log" 2>&1
+finish tinyxml2
+fi
 
 # --- jansson ---
+if wanted jansson; then
 step jansson
 (
   cd "$src/jansson"
@@ -127,9 +168,12 @@ step jansson
   cmake --build wasm -j"$jobs"
   cmake --install wasm
 ) >>"$log" 2>&1
+finish jansson
+fi
 
 # --- SQLite: the amalgamation, made from the full sources by their own makefile ---
-step sqlite
+if wanted sqlite3; then
+step sqlite3
 (
   cd "$src/sqlite3"
   mkdir -p native && cd native
@@ -140,9 +184,12 @@ step sqlite
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h "$prefix/include/"
 ) >>"$log" 2>&1
+finish sqlite3
+fi
 
 # --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
-step "openssl (libcrypto)"
+if wanted openssl; then
+step openssl
 (
   cd "$src/openssl"
   emconfigure ./Configure linux-generic32 no-asm no-threads no-sock no-engine no-dso no-shared \
@@ -153,6 +200,7 @@ step "openssl (libcrypto)"
   cp libcrypto.a "$prefix/lib/"
   cp -r include/openssl "$prefix/include/"
 ) >>"$log" 2>&1
+finish openssl
+fi
 
-echo "$stamp_text" >"$prefix/.stamp"
 echo "build-wasm-libs: done, in $prefix"

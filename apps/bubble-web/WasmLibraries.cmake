@@ -14,3 +14,6 @@ set(OPENSSL_SSL_LIBRARY ${WASM_LIBS}/lib/libcrypto.a CACHE FILEPATH "")
 set(OPENSSL_INCLUDE_DIR ${WASM_LIBS}/include CACHE PATH "")
 set(CMAKE_FIND_ROOT_PATH ${WASM_LIBS} ${CMAKE_FIND_ROOT_PATH})
 set(ENV{PKG_CONFIG_LIBDIR} ${WASM_LIBS}/lib/pkgconfig)
+# The JNI headers are only C declarations; the JVM transport is never used in a page.
+find_path(BUBBLE_JNI_INCLUDE_DIR jni.h HINTS $ENV{JAVA_HOME}/include /usr/lib/jvm/default-java/include
+          NO_CMAKE_FIND_ROOT_PATH)

@@ -81,6 +81,7 @@ int main() {
   });
 
   launch.onLeave = [] { GameLaunch::launch(launch); };
+  launch.beforeNextLevel = [] { platform->adoptWindowShape(); };
   if (!GameLaunch::launch(launch)) engine::logSystem("main", "the first screen cannot be built");
   platform->run(&GameLaunch::afterFrame, {&GameLaunch::enterBackground, &GameLaunch::enterForeground});
   return 0;

@@ -63,7 +63,7 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
-  running->updateViewport();
+  running->updateViewport(false);
   return EM_FALSE;
 }
 
@@ -81,7 +81,7 @@ void frameThunk() { running->frame(); }
 
 }  // namespace
 
-WebPlatform::WebPlatform() { updateViewport(); }
+WebPlatform::WebPlatform() { updateViewport(true); }
 
 WebPlatform::~WebPlatform() {
   if (&getPlatform() == this) setPlatform(nullptr);
@@ -99,15 +99,19 @@ Size WebPlatform::measureText(const std::string& text, const std::string&, float
   return fonts_.measure(text, fontSize);
 }
 
-void WebPlatform::updateViewport() {
+void WebPlatform::updateViewport(bool refit) {
   double cssWidth = 0, cssHeight = 0;
   int width = 0, height = 0;
   bc_web_fit_canvas(&cssWidth, &cssHeight, &width, &height);
   cssToPixels_ = cssWidth > 0 ? static_cast<double>(width) / cssWidth : 1;
   float designWidth = Director::getInstance().getDesignResolution().width;
-  Letterbox box = Letterbox::fit(width, height, designWidth, kMinVisibleHeight, kMaxVisibleHeight);
+  if (refit || visibleHeight_ <= 0) {
+    float shape = designWidth * static_cast<float>(std::max(height, 1)) / static_cast<float>(std::max(width, 1));
+    visibleHeight_ = std::clamp(shape, kMinVisibleHeight, kMaxVisibleHeight);
+  }
+  Letterbox box = Letterbox::fit(width, height, designWidth, visibleHeight_, visibleHeight_);
   renderer_.setViewport(box);
-  Director::getInstance().setFrameSize(static_cast<float>(box.width), static_cast<float>(box.height));
+  Director::getInstance().setVisibleHeight(visibleHeight_);
 }
 
 void WebPlatform::pointer(int phase, double cssX, double cssY) {
@@ -174,7 +178,7 @@ void WebPlatform::run(std::function<void()> afterFrame, Lifecycle lifecycle) {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onResize);
   emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, onVisibility);
   emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onBlur);
-  updateViewport();
+  updateViewport(false);
   lastFrame_ = emscripten_get_now();
   emscripten_set_main_loop(frameThunk, 0, 0);
 }

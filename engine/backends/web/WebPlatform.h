@@ -1,8 +1,9 @@
 // The web back end: the game in a canvas of a page, built with Emscripten. Canvas 2D drawing
 // (WebRenderer), WebAudio sound (WebAudio), the mouse and the first finger as the one touch,
 // Escape and Backspace as the back key, the page's visibility as the application's lifecycle, and
-// the letterboxing of the desktop: the canvas fills the window at the screen's pixel density and
-// the design area lies in it as Letterbox::fit places it, again on every resize.
+// the letterboxing of the desktop: the canvas fills the window at the screen's pixel density; the
+// visible design height follows the window's shape at start (and on adoptWindowShape), and a
+// resize scales that area to fit, centred with black bars.
 //
 // run() hands the frames to the browser (emscripten_set_main_loop: one frame per display refresh,
 // each with its measured time, at most kMaxFrameSeconds) and returns; the game never waits.
@@ -36,6 +37,9 @@ class WebPlatform : public Platform {
   WebAudio& webAudio() { return audio_; }
   WebRenderer& webRenderer() { return renderer_; }
 
+  // The visible design height follows the window's shape again (screens built from now on are
+  // laid out for it); a resize alone keeps the height and letterboxes, as the desktop does.
+  void adoptWindowShape() { updateViewport(true); }
   // Moves the wall clock by that many seconds (the driver's `clock`).
   void advanceClock(double seconds) { offset_ += seconds; }
 
@@ -47,7 +51,7 @@ class WebPlatform : public Platform {
 
   // Browser event handlers (they need to be reachable from plain callbacks).
   void frame();
-  void updateViewport();
+  void updateViewport(bool refit);
   void pointer(int phase, double cssX, double cssY);
   void key(bool down, const std::string& name);
   void visibility(bool hidden);
@@ -59,6 +63,7 @@ class WebPlatform : public Platform {
   double offset_ = 0;
   double lastFrame_ = 0;
   double cssToPixels_ = 1;
+  float visibleHeight_ = 0;
   bool touching_ = false;
   bool hidden_ = false;
   std::function<void()> afterFrame_;
