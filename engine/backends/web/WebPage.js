@@ -22,6 +22,7 @@ Module.bc = (function () {
     FS.syncfs(true, function (error) {
       if (error) console.error('bubblecore: cannot read the progress store', error);
       storeSignature = signature();
+      api.marks.store = performance.now();
       removeRunDependency('bc-store');
     });
     var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
@@ -32,7 +33,10 @@ Module.bc = (function () {
       return face.load().then(function (f) { document.fonts.add(f); }, function (error) {
         console.error('bubblecore: font', face.family, 'did not load', error);
       });
-    })).then(function () { removeRunDependency('bc-fonts'); });
+    })).then(function () {
+      api.marks.fonts = performance.now();
+      removeRunDependency('bc-fonts');
+    });
   });
 
   // --- the progress store, written back after every frame that changed it ---
@@ -63,6 +67,7 @@ Module.bc = (function () {
   // --- canvas ---
   var canvas = null, context = null;
   function fitCanvas() {
+    if (!api.marks.main) api.marks.main = performance.now();
     canvas = canvas || Module.canvas;
     context = context || canvas.getContext('2d', { alpha: false });
     var ratio = window.devicePixelRatio || 1;
@@ -382,6 +387,7 @@ Module.bc = (function () {
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
     afterFrame: afterFrame, storeFlush: storeFlush, lastFramePictures: lastFramePictures, keepPictures: false,
     frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
+    marks: {},  // when the store and the fonts were ready and the game's code began (ms)
     audioState: function () { return audio ? audio.state : 'none'; },
     picturesPending: function () { return pictures.filter(function (p) { return p === null; }).length; },
   };
