@@ -100,9 +100,19 @@ Module.bc = (function () {
   }
 
   // --- pictures ---
-  var pictures = [], tinted = new Map();
+  var pictures = [], tinted = new Map(), toLoad = [];
+  // Pictures decode in the background whatever happens, so none is ready for the frame that first
+  // names it: reading them waits until that frame is out.
   function loadPicture(id, path) {
     pictures[id] = null;
+    toLoad.push([id, path]);
+  }
+  function loadPictures() {
+    var list = toLoad;
+    toLoad = [];
+    list.forEach(function (entry) { decodePicture(entry[0], entry[1]); });
+  }
+  function decodePicture(id, path) {
     var data;
     try { data = FS.readFile(path); } catch (e) { console.error('bubblecore: cannot read', path); return; }
     createImageBitmap(new Blob([data], { type: 'image/png' })).then(function (bitmap) {
@@ -276,16 +286,18 @@ Module.bc = (function () {
   }
 
   // --- sound ---
+  // Browsers start sound only from a gesture (the first tap, click or key), and making the audio
+  // context costs tens of milliseconds: it is made then, not at start. Music asked for before that
+  // starts with it; effects asked for before that are dropped.
   var audio = null, buffers = {}, music = null, musicToken = 0, effects = {};
-  function audioContext() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
-    return audio;
-  }
-  // Browsers start sound only from a gesture: the first tap, click or key.
+  function audioContext() { return audio; }
   ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
     window.addEventListener(type, function () {
-      var a = audioContext();
-      if (a && a.state !== 'running') a.resume();
+      if (!audio && window.AudioContext) {
+        audio = new AudioContext();
+        if (music && !music.paused) musicPlay(music.path, music.loop);
+      }
+      if (audio && audio.state !== 'running') audio.resume();
     }, true);
   });
   function buffer(path) {
@@ -313,10 +325,10 @@ Module.bc = (function () {
     music = null;
   }
   function musicPlay(path, loop) {
-    if (!audioContext()) return;
     musicStop();
     var token = musicToken;
     music = { path: path, loop: loop, offset: 0, paused: false, buffer: null, source: null };
+    if (!audio) return;  // it starts with the audio context
     buffer(path).then(function (b) {
       if (token !== musicToken) return;
       music.buffer = b;
@@ -326,7 +338,7 @@ Module.bc = (function () {
   function musicPause() {
     if (!music || music.paused) return;
     music.paused = true;
-    if (music.source) {
+    if (music.source && audio) {
       music.offset = audio.currentTime - music.startedAt;
       music.source.stop();
       music.source = null;
@@ -335,7 +347,7 @@ Module.bc = (function () {
   function musicResume() {
     if (!music || !music.paused) return;
     music.paused = false;
-    if (music.buffer) startMusic();
+    if (music.buffer && audio) startMusic();
   }
   function effectPlay(id, path, loop, pitch, pan, gain) {
     var a = audioContext();
@@ -378,6 +390,7 @@ Module.bc = (function () {
       api.firstFrameMs = performance.now();
       api.ready = true;
     }
+    if (toLoad.length) loadPictures();
     storeFlush();
   }
 
