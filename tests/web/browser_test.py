@@ -57,6 +57,15 @@ def open_page(browser, url, timeout=30):
     browser.wait_for("true", 0.3, "a few frames")  # let the pictures that just decoded draw
 
 
+def design_to_css(browser, x, y):
+    """Where a design point lies in the page, letterboxed as the web back end does it."""
+    width, height = browser.evaluate("[window.innerWidth, window.innerHeight]")
+    visible = min(max(320 * height / width, 480), 700)
+    scale = min(width / 320, height / visible)
+    left, top = (width - 320 * scale) / 2, (height - visible * scale) / 2
+    return left + x * scale, top + (visible - y) * scale
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -74,6 +83,20 @@ def run_test(web, shots, profile):
         check(colours > 20, f"the first screen draws ({colours} colours on the canvas)")
         state = command(browser, "state")
         check(state["scene"] == "GameScene", "the page opens a level")
+
+        # A real click (a trusted event, as a player's) through the letterbox: it aims straight up
+        # from above the shooter and fires, and it is the gesture that lets the page make sound.
+        before = state["leftBubbleCount"]
+        x, y = design_to_css(browser, 160, 200)
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(settled["settled"] and state["leftBubbleCount"] == before - 1,
+              f"a click on the page fires a shot ({before} shots, then {state['leftBubbleCount']})")
+        browser.wait_for("bubblecore.page.audioState() === 'running' && bubblecore.page.musicPlaying()", 5,
+                         "the audio context to run and the level's music to play")
+        check(True, "the level's music plays after the first click")
 
         before = state["leftBubbleCount"]
         command(browser, "shoot 80")

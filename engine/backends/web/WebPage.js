@@ -402,6 +402,7 @@ Module.bc = (function () {
     frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
     marks: {},  // when the store and the fonts were ready and the game's code began (ms)
     audioState: function () { return audio ? audio.state : 'none'; },
+    musicPlaying: function () { return !!(music && music.source); },
     picturesPending: function () { return pictures.filter(function (p) { return p === null; }).length; },
   };
   window.bubblecore = {
