@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game's page in headless Chromium, driven through the DevTools protocol.
 
-usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER
+usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER [ASSETS_FOLDER]
 
 Checks that the first screen draws (a screenshot that is not blank), that a level takes a shot to
 its landing, and that a stored value survives a reload and a new browser process on the same
@@ -143,8 +143,25 @@ def sizes(web):
     return raw, packed, len(gzip.compress(cjk, 9))
 
 
-def run_bench(web, profile):
+def serve_floor(assets):
+    """The floor page beside the asset tree's pictures, as plain files."""
+    floor = os.path.join(ROOT, "tests/web/floor.html")
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def translate_path(self, path):
+            return floor if path.split("?")[0] == "/floor.html" else super().translate_path(path)
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=assets))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def run_bench(web, assets, profile):
     server, url = serve(web)
+    floor_server, assets_url = serve_floor(assets)
     figures = []
     try:
         browser = cdp.Browser(profile)
@@ -160,15 +177,25 @@ def run_bench(web, profile):
             figures.append(("first frame, cold (ms)", cold, "<= 300"))
             figures.append(("first frame, warm (ms, best of 3)", min(warm), "<= 300"))
 
-            open_page(browser, url + "?lang=en")
-            frame = browser.evaluate(FRAME_BENCH)
-            figures.append((f"full board frame in the page (ms, {frame['shapes']} pictures)", frame["game"],
-                            f"<= 1.2 x floor = {1.2 * frame['floor']:.2f} and <= 16.7"))
-            figures.append(("floor: the same pictures with plain drawImage (ms)", frame["floor"], ""))
+            # A full board: the shipped level with the most bubbles.
+            open_page(browser, url + f"?lang=en&level={FULL_BOARD_LEVEL}")
+            game = browser.evaluate(GAME_FRAMES)
+            sprites = browser.evaluate("bubblecore.page.lastFramePictures()")
+            size = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+            pictures = len(sprites)
+            browser.navigate(assets_url + "floor.html")
+            browser.wait_for("window.runFloor", 10, "the floor page")
+            for sprite in sprites:
+                sprite[0] = sprite[0][len("/assets/"):]
+            floor = browser.evaluate(f"runFloor({json.dumps(sprites)}, {size[0]}, {size[1]}, {FRAMES})")
+            figures.append((f"full board frame in the page (ms, level {FULL_BOARD_LEVEL}, {pictures} pictures)", game,
+                            f"<= 1.2 x floor = {1.2 * floor:.2f} and <= 16.7"))
+            figures.append(("floor page: the same pictures with plain drawImage (ms)", floor, ""))
         finally:
             browser.close()
     finally:
         server.shutdown()
+        floor_server.shutdown()
     raw, packed, cjk = sizes(web)
     figures.append(("download, raw (MB)", raw / 1e6, ""))
     figures.append(("download, gzipped (MB)", packed / 1e6, "<= 6"))
@@ -177,41 +204,29 @@ def run_bench(web, profile):
         print(f"{name:58s} {value:10.2f}   {goal}")
 
 
-# Frames of the running level drawn as the game draws them (update and drawing through the wasm
-# core), against a floor that draws the same pictures at the same places and sizes with plain
-# drawImage; each timed to the end of the canvas' work (a one-pixel read).
-FRAME_BENCH = """(function () {
-  var page = bubblecore.page, c = document.getElementById('canvas').getContext('2d');
-  function timed(n, f) {
-    f(); c.getImageData(0, 0, 1, 1);
-    var start = performance.now();
-    for (var i = 0; i < n; i++) { f(); c.getImageData(0, 0, 1, 1); }
-    return (performance.now() - start) / n;
-  }
-  var game = timed(120, function () { bubblecore.command('frames 1'); });
-  var sprites = page.lastFramePictures();
-  var floor = timed(120, function () {
-    c.setTransform(1, 0, 0, 1, 0, 0); c.fillStyle = '#000'; c.fillRect(0, 0, c.canvas.width, c.canvas.height);
-    for (var i = 0; i < sprites.length; i++) {
-      var s = sprites[i];
-      c.globalAlpha = s[1];
-      c.setTransform(s[2], s[3], s[4], s[5], s[6], s[7]);
-      c.drawImage(s[0], s[8], s[9], s[10], s[11], 0, 0, s[10], s[11]);
-    }
-  });
-  c.setTransform(1, 0, 0, 1, 0, 0); c.globalAlpha = 1;
-  return {game: game, floor: floor, shapes: sprites.length};
-})()"""
+FULL_BOARD_LEVEL = 19
+FRAMES = 120
+# Frames of the running level as the game makes them (update and drawing through the wasm core,
+# played onto the canvas), each timed to the end of the canvas' work (a one-pixel read), as the
+# floor page times its own.
+GAME_FRAMES = """(function () {
+  var c = document.getElementById('canvas').getContext('2d');
+  bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1);
+  var start = performance.now();
+  for (var i = 0; i < %d; i++) { bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1); }
+  return (performance.now() - start) / %d;
+})()""" % (FRAMES, FRAMES)
 
 
 def main():
     args = sys.argv[1:]
     bench = "--bench" in args
     args = [a for a in args if a != "--bench"]
-    if len(args) != 2:
+    if len(args) not in (2, 3):
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    web, shots = args
+    web, shots = args[:2]
+    assets = args[2] if len(args) == 3 else os.path.join(ROOT, "build/assets")
     if not os.path.exists(os.path.join(web, "bubblecore.wasm")):
         print(f"browser_test: no page in {web} (make web)", file=sys.stderr)
         return 1
@@ -219,7 +234,7 @@ def main():
     profile = tempfile.mkdtemp(prefix="bubblecore-chromium-")
     try:
         if bench:
-            run_bench(web, profile)
+            run_bench(web, assets, profile)
         else:
             run_test(web, shots, profile)
             print(f"browser_test: passed; screenshots in {shots}")

@@ -103,8 +103,10 @@ Module.bc = (function () {
   var pictures = [], tinted = new Map(), toLoad = [];
   // Pictures decode in the background whatever happens, so none is ready for the frame that first
   // names it: reading them waits until that frame is out.
+  var picturePaths = [];
   function loadPicture(id, path) {
     pictures[id] = null;
+    picturePaths[id] = path;
     toLoad.push([id, path]);
   }
   function loadPictures() {
@@ -162,6 +164,7 @@ Module.bc = (function () {
     var f = HEAPF32, i = ops >> 2, end = i + count;
     var c = context, blend = 'source-over', stencil = null, stack = [], font = '';
     var kept = api.keepPictures ? [] : null;
+    var counts = { pictures: 0, polygons: 0, texts: 0, clips: 0 };
     c.save();
     while (i < end) {
       var op = f[i];
@@ -186,12 +189,13 @@ Module.bc = (function () {
           stencil.closePath();
         } else {
           var picture = pictures[f[i + 1]];
+          counts.pictures++;
           if (picture) {
             if (f[i + 2] !== 255 || f[i + 3] !== 255 || f[i + 4] !== 255) picture = tint(f[i + 1], picture, f[i + 2], f[i + 3], f[i + 4]);
             c.globalAlpha = f[i + 5] / 255;
             c.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
             c.drawImage(picture, f[i + 12], f[i + 13], f[i + 14], f[i + 15], 0, 0, f[i + 14], f[i + 15]);
-            if (kept) kept.push([picture, f[i + 5] / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
+            if (kept) kept.push([picturePaths[f[i + 1]], f[i + 5] / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
               f[i + 12], f[i + 13], f[i + 14], f[i + 15]]);
           }
         }
@@ -203,6 +207,7 @@ Module.bc = (function () {
         for (var k = 1; k < n; k++) path.lineTo(f[p + 2 * k], f[p + 2 * k + 1]);
         path.closePath();
         if (!stencil) {
+          counts.polygons++;
           c.setTransform(1, 0, 0, 1, 0, 0);
           c.globalAlpha = 1;
           c.fillStyle = rgba(f, i + 1);
@@ -210,6 +215,7 @@ Module.bc = (function () {
         }
         i += 6 + 2 * n;
       } else if (op === 3) {
+        counts.texts++;
         var name = f[i + 2] + 'px ' + families[f[i + 1]];
         if (name !== font) c.font = font = name;
         c.globalAlpha = 1;
@@ -226,6 +232,7 @@ Module.bc = (function () {
         stencil = new Path2D();
         i += 1;
       } else if (op === 6) {
+        counts.clips++;
         var shape = stencil || new Path2D();
         stencil = null;
         if (f[i + 1]) {
@@ -274,10 +281,12 @@ Module.bc = (function () {
     c.restore();
     c.globalCompositeOperation = 'source-over';
     if (kept) lastPictures = kept;
+    api.lastFrameCounts = counts;
     api.frames++;
   }
   var lastPictures = [];
-  // The pictures of the next frame drawn, as plain drawImage arguments (the benchmark's floor).
+  // The pictures of the next frame drawn, as plain drawImage arguments with the pictures' asset
+  // paths (the benchmark's floor).
   function lastFramePictures() {
     api.keepPictures = true;
     bubblecore.command('frames 1');
