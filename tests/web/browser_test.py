@@ -66,6 +66,13 @@ def design_to_css(browser, x, y):
     return left + x * scale, top + (visible - y) * scale
 
 
+def set_hidden(browser, hidden):
+    browser.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                     "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+                     "document.dispatchEvent(new Event('visibilitychange'))"
+                     % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -97,6 +104,17 @@ def run_test(web, shots, profile):
         browser.wait_for("bubblecore.page.audioState() === 'running' && bubblecore.page.musicPlaying()", 5,
                          "the audio context to run and the level's music to play")
         check(True, "the level's music plays after the first click")
+
+        # The page hidden is the game in the background: no frames, no music; shown, both go on.
+        set_hidden(browser, True)
+        frames = command(browser, "state")["frames"]
+        time.sleep(0.3)
+        check(command(browser, "state")["frames"] == frames and not browser.evaluate("bubblecore.page.musicPlaying()"),
+              "a hidden page runs no frames and plays no music")
+        set_hidden(browser, False)
+        browser.wait_for("bubblecore.page.musicPlaying()", 5, "the music to play again")
+        time.sleep(0.2)
+        check(command(browser, "state")["frames"] > frames, "a page shown again runs its frames and music")
 
         before = state["leftBubbleCount"]
         command(browser, "shoot 80")
