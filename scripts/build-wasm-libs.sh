@@ -192,12 +192,19 @@ if wanted openssl; then
 step openssl
 (
   cd "$src/openssl"
+  # The game needs AES, SHA-256, HMAC and random bytes through the default provider; leaving out
+  # the other algorithms halves the build and a quarter of the page's code.
   emconfigure ./Configure linux-generic32 no-asm no-threads no-sock no-engine no-dso no-shared \
-    no-tests no-ui-console no-afalgeng no-async no-secure-memory --prefix="$prefix" --openssldir=/ssl
+    no-tests no-ui-console no-afalgeng no-async no-secure-memory no-legacy no-cms no-ct no-dh no-dsa no-ec \
+    no-ocsp no-srp no-ts no-comp no-idea no-rc2 no-rc4 no-cast no-md4 no-mdc2 no-seed no-whirlpool no-sm2 \
+    no-sm3 no-sm4 no-camellia no-aria no-bf no-des no-rmd160 no-siphash no-scrypt no-chacha no-poly1305 \
+    no-blake2 no-ocb no-siv no-cmac no-gost no-srtp no-ssl3 no-tls no-dtls no-psk \
+    --prefix="$prefix" --openssldir=/ssl
   # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
   emmake make -j"$jobs" CROSS_COMPILE= build_generated
   emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
   cp libcrypto.a "$prefix/lib/"
+  rm -rf "$prefix/include/openssl"
   cp -r include/openssl "$prefix/include/"
 ) >>"$log" 2>&1
 finish openssl

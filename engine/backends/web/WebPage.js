@@ -164,7 +164,7 @@ Module.bc = (function () {
     var f = HEAPF32, i = ops >> 2, end = i + count;
     var c = context, blend = 'source-over', stencil = null, stack = [], font = '';
     var kept = api.keepPictures ? [] : null;
-    var counts = { pictures: 0, polygons: 0, texts: 0, clips: 0 };
+    var counts = { pictures: 0, tinted: 0, polygons: 0, texts: 0, clips: 0 };
     c.save();
     while (i < end) {
       var op = f[i];
@@ -191,7 +191,7 @@ Module.bc = (function () {
           var picture = pictures[f[i + 1]];
           counts.pictures++;
           if (picture) {
-            if (f[i + 2] !== 255 || f[i + 3] !== 255 || f[i + 4] !== 255) picture = tint(f[i + 1], picture, f[i + 2], f[i + 3], f[i + 4]);
+            if (f[i + 2] !== 255 || f[i + 3] !== 255 || f[i + 4] !== 255) counts.tinted++, picture = tint(f[i + 1], picture, f[i + 2], f[i + 3], f[i + 4]);
             c.globalAlpha = f[i + 5] / 255;
             c.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
             c.drawImage(picture, f[i + 12], f[i + 13], f[i + 14], f[i + 15], 0, 0, f[i + 14], f[i + 15]);
