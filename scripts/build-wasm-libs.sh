@@ -199,7 +199,7 @@ step openssl
     no-ocsp no-srp no-ts no-comp no-idea no-rc2 no-rc4 no-cast no-md4 no-mdc2 no-seed no-whirlpool no-sm2 \
     no-sm3 no-sm4 no-camellia no-aria no-bf no-des no-rmd160 no-siphash no-scrypt no-chacha no-poly1305 \
     no-blake2 no-ocb no-siv no-cmac no-gost no-srtp no-ssl3 no-tls no-dtls no-psk \
-    --prefix="$prefix" --openssldir=/ssl
+    --prefix=/wasm --openssldir=/ssl  # fixed: the paths are written into the library
   # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
   emmake make -j"$jobs" CROSS_COMPILE= build_generated
   emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
