@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
+#include "Classes/GameApplication.h"
 #include "Classes/game/GameScene.h"
+#include "Classes/screens/LevelLayer.h"
+#include "Classes/screens/UpLevelLayer.h"
 #include "Classes/services/GameData.h"
-#include "Classes/services/SearchPaths.h"
-#include "Classes/services/StageTable.h"
-#include "engine/audio/SimpleAudioEngine.h"
+#include "Classes/services/Screens.h"
 #include "engine/base/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/storage/FileUtils.h"
@@ -17,52 +19,11 @@ namespace {
 
 using engine::Director;
 
-constexpr double kPauseAfterWin = 1.5;
-constexpr double kPauseAfterFail = 1.0;
-
-// Stores the level, builds its screen and shows it; false (with the reason printed) when it cannot be built.
-bool showLevel(int level) {
-  GameData* data = GameData::getInstance();
-  data->setCurrentMode(0);
-  data->setCurrentLevel(level);
-  engine::Scene* scene = GameScene::scene();
-  if (!scene) {
-    std::fprintf(stderr, "cannot build level %d: %s\n", level, GameScene::lastBuildError().c_str());
-    return false;
-  }
-  Director& director = Director::getInstance();
-  if (director.getRunningScene()) {
-    director.replaceScene(scene);
-  } else {
-    director.runWithScene(scene);
-  }
-  return true;
-}
-
-// Watches the game screen's dialogs and answers those that end a level.
+// Answers the ways to a map that the game screen only names.
 class LevelFlow {
  public:
-  void start(const LaunchOptions& options) {
-    level_ = options.level;
-    onLeave_ = options.onLeave;
-    beforeNextLevel_ = options.beforeNextLevel;
-    watched_ = nullptr;
-    next_ = 0;
-  }
-
   void afterFrame() {
     Director& director = Director::getInstance();
-    if (next_ > 0 && director.getTotalTime() >= nextAt_) {
-      int level = next_;
-      next_ = 0;
-      if (beforeNextLevel_) beforeNextLevel_();
-      if (!showLevel(level)) {
-        if (onLeave_) onLeave_();
-        return;
-      }
-      level_ = level;
-      watched_ = nullptr;
-    }
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;
     if (game != watched_) {
@@ -72,14 +33,8 @@ class LevelFlow {
     if (game->dialogsOpened == seen_) return;
     seen_ = game->dialogsOpened;
     const std::string& dialog = game->pendingDialog;
-    if (dialog == "GameWinLayer") {
-      bool last = level_ + 1 >= static_cast<int>(GameData::getInstance()->getStageCount());
-      if (last) std::fprintf(stderr, "level %d was the last one\n", level_);
-      schedule(last ? level_ : level_ + 1, kPauseAfterWin);
-    } else if (dialog == "GameFailLayer" || dialog == "GameBackLayer") {
-      schedule(level_, kPauseAfterFail);
-    } else if (dialog == "LevelLayer") {
-      if (onLeave_) onLeave_();
+    if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
+      replaceWithScreen(Screen::LevelMap);
     }
   }
 
@@ -89,18 +44,15 @@ class LevelFlow {
     if (!scene || scene->getChildrenCount() == 0) return nullptr;
     return dynamic_cast<GameScene*>(scene->getChildren().front());
   }
-  void schedule(int level, double pause) {
-    next_ = level;
-    nextAt_ = Director::getInstance().getTotalTime() + pause;
-  }
 
-  int level_ = 1;
-  std::function<void()> onLeave_, beforeNextLevel_;
   const GameScene* watched_ = nullptr;
   size_t seen_ = 0;
-  int next_ = 0;
-  double nextAt_ = 0;
 };
+
+std::unique_ptr<GameApplication>& application() {
+  static std::unique_ptr<GameApplication> instance;
+  return instance;
+}
 
 LevelFlow& flow() {
   static LevelFlow instance;
@@ -111,8 +63,7 @@ LevelFlow& flow() {
 
 bool GameLaunch::prepare(const LaunchOptions& o, std::string* warning) {
   auto* files = engine::FileUtils::getInstance();
-  files->setAssetRoot(o.assets);
-  installLanguageSearchPaths(o.lang);
+  files->setAssetRoot(o.assets);  // the application installs the search paths at launch
   bool ok = true;
   std::error_code ec;
   std::filesystem::create_directories(o.data, ec);
@@ -128,19 +79,36 @@ bool GameLaunch::prepare(const LaunchOptions& o, std::string* warning) {
 }
 
 bool GameLaunch::launch(const LaunchOptions& options) {
-  loadStageTableOnce();
-  flow().start(options);
-  return showLevel(options.level);
+  application() = std::make_unique<GameApplication>();
+  if (!application()->applicationDidFinishLaunching()) {
+    std::fprintf(stderr, "the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
+    return false;
+  }
+  if (options.beforeNewScreen) {
+    // Each new screen is laid out for the window as it is when the screen is built.
+    registerScreen(Screen::Game, [hook = options.beforeNewScreen] {
+      hook();
+      return GameScene::scene();
+    });
+    registerScreen(Screen::LevelMap, [hook = options.beforeNewScreen] {
+      hook();
+      return LevelLayer::scene();
+    });
+    registerScreen(Screen::UpMap, [hook = options.beforeNewScreen] {
+      hook();
+      return UpLevelLayer::scene();
+    });
+  }
+  if (options.level > 0) {
+    GameData::getInstance()->setCurrentMode(0);
+    GameData::getInstance()->setCurrentLevel(options.level);
+    if (!replaceWithScreen(Screen::Game)) {
+      std::fprintf(stderr, "cannot build level %d: %s\n", options.level, GameScene::lastBuildError().c_str());
+    }
+  }
+  return true;
 }
 
 void GameLaunch::afterFrame() { flow().afterFrame(); }
 
-void GameLaunch::enterBackground() {
-  Director::getInstance().stopAnimation();
-  engine::SimpleAudioEngine::getInstance().pauseBackgroundMusic();
-}
-
-void GameLaunch::enterForeground() {
-  Director::getInstance().startAnimation();
-  engine::SimpleAudioEngine::getInstance().resumeBackgroundMusic();
-}
+void GameLaunch::shutdown() { application().reset(); }

@@ -1,17 +1,22 @@
-// bubble-web: the game in a web page. GameLaunch starts it as every front end does, on the web
-// back end; the page's address may choose the level (?level=N, so a level can be shared by a
-// link) and the language (?lang=en|zh; otherwise the browser's). Leaving the level starts it
-// again. window.bubblecore.command(line) runs one bubble-sim command on the running game.
+// bubble-web: the game in a web page. GameLaunch starts it as every front end does (the title, then
+// the level map), on the web back end, with the desktop's stand-in for the host; the page's address
+// may open a level at once (?level=N, so a level can be shared by a link) and choose the language
+// (?lang=en|zh; otherwise the browser's). window.bubblecore.command(line) runs one bubble-sim
+// command on the running game.
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "Classes/GameLaunch.h"
+#include "apps/bubble-sim/AppCommands.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
+#include "apps/bubble-sim/HostCommands.h"
+#include "apps/bubble-sim/UiCommands.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "engine/base/Log.h"
+#include "host/desktop/DesktopHost.h"
 
 extern "C" void bc_web_query(const char* name, char* out, int size);
 
@@ -75,14 +80,20 @@ int main() {
   options.lang = launch.lang;
   driver = new sim::Driver(options, *new PageAnswers(*platform));
   sim::addGameCommands(*driver);
+  sim::addHostCommands(*driver);
+  sim::addUiCommands(*driver);
+  sim::addAppCommands(*driver);
   driver->addCommand("screenshot", [](const std::vector<std::string>&, std::string* error) -> json_t* {
     *error = "in the page, the browser takes the screenshots";
     return nullptr;
   });
 
-  launch.onLeave = [] { GameLaunch::launch(launch); };
-  launch.beforeNextLevel = [] { platform->adoptWindowShape(); };
-  if (!GameLaunch::launch(launch)) engine::logSystem("main", "the first screen cannot be built");
-  platform->run(&GameLaunch::afterFrame, {&GameLaunch::enterBackground, &GameLaunch::enterForeground});
+  host::DesktopHost::getInstance().install();  // videos, prices and alarms answered as on the desktop
+  launch.beforeNewScreen = [] { platform->adoptWindowShape(); };
+  if (!GameLaunch::launch(launch)) engine::logSystem("main", "the game did not start");
+  bool quit = false;
+  std::string state = driver->handle("state", &quit);
+  EM_ASM({ Module.bc.launchScene = JSON.parse(UTF8ToString($0)).scene; }, state.c_str());
+  platform->run(&GameLaunch::afterFrame);
   return 0;
 }

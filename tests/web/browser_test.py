@@ -3,8 +3,9 @@
 
 usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER [ASSETS_FOLDER]
 
-Checks that the first screen draws (a screenshot that is not blank), that a level takes a shot to
-its landing, and that a stored value survives a reload and a new browser process on the same
+Checks that the page starts at the title and the level map draws (not blank), that clicks reach
+the level start dialog and a level, that a shot flies to its landing, that a hidden page is the
+game in the background, and that a stored value survives a reload and a new browser process on the same
 profile; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
 virtual time IndexedDB never completes. With --bench it prints the page's figures against their
 goals instead.
@@ -66,6 +67,12 @@ def design_to_css(browser, x, y):
     return left + x * scale, top + (visible - y) * scale
 
 
+def click(browser, x, y):
+    x, y = design_to_css(browser, x, y)
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
 def set_hidden(browser, hidden):
     browser.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
                      "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
@@ -84,19 +91,33 @@ def run_test(web, shots, profile):
     browser = cdp.Browser(profile)
     try:
         open_page(browser, url + "?lang=en")
+        check(browser.evaluate("bubblecore.page.launchScene") == "MainScene", "the page starts at the title")
         time.sleep(0.3)
-        browser.screenshot(os.path.join(shots, "first-screen.png"))
+        browser.screenshot(os.path.join(shots, "level-map.png"))
         colours = browser.evaluate(COLOURS)
-        check(colours > 20, f"the first screen draws ({colours} colours on the canvas)")
         state = command(browser, "state")
-        check(state["scene"] == "GameScene", "the page opens a level")
+        check(state["scene"] == "LevelLayer" and colours > 20,
+              f"the title hands over to the level map, which draws ({colours} colours on the canvas)")
+
+        # A real click (a trusted event, as a player's) on the first level's icon, through the letterbox.
+        click(browser, 40, 375)
+        browser.wait_for("JSON.parse(bubblecore.command('state')).dialogs.length > 0", 5, "the level start dialog")
+        time.sleep(0.5)
+        browser.screenshot(os.path.join(shots, "level-start.png"))
+        check(json.loads(browser.evaluate("bubblecore.command('state')"))["dialogs"][0]["class"] == "LevelDetailLayer",
+              "a click on the map opens the level start dialog")
+        command(browser, "button 1")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).controlsEnabled", 10, "the level to take input")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "level.png"))
+        state = command(browser, "state")
+        check(state["scene"] == "GameScene", "its play button opens the level")
 
         # A real click (a trusted event, as a player's) through the letterbox: it aims straight up
         # from above the shooter and fires, and it is the gesture that lets the page make sound.
         before = state["leftBubbleCount"]
-        x, y = design_to_css(browser, 160, 200)
-        for kind in ("mousePressed", "mouseReleased"):
-            browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+        click(browser, 160, 200)
         settled = command(browser, "settle 20")
         state = command(browser, "state")
         check(settled["settled"] and state["leftBubbleCount"] == before - 1,
@@ -141,7 +162,8 @@ def run_test(web, shots, profile):
         value = command(browser, "store get webCheck")["value"]
         check(value == "4711", f"a stored value survives a new browser process ({value})")
         open_page(browser, url + "?level=3&lang=zh")
-        check(command(browser, "state")["labels"]["level"] == "3", "the address chooses the level")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
+        check(command(browser, "state")["labels"]["level"] == "3", "the address opens a level")
         time.sleep(0.3)
         browser.screenshot(os.path.join(shots, "level-3-zh.png"))
     finally:

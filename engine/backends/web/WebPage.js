@@ -409,6 +409,7 @@ Module.bc = (function () {
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
     afterFrame: afterFrame, storeFlush: storeFlush, lastFramePictures: lastFramePictures, keepPictures: false,
     frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
+    launchScene: null,  // the screen the game launched with
     marks: {},  // when the store and the fonts were ready and the game's code began (ms)
     audioState: function () { return audio ? audio.state : 'none'; },
     musicPlaying: function () { return !!(music && music.source); },

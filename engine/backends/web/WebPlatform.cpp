@@ -8,6 +8,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Letterbox.h"
 
 extern "C" {
@@ -153,18 +154,17 @@ void WebPlatform::visibility(bool hidden) {
   hidden_ = hidden;
   if (hidden) {
     pointer(kCancel, 0, 0);
-    if (lifecycle_.background) lifecycle_.background();
+    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
     bc_web_store_flush();
   } else {
     lastFrame_ = emscripten_get_now();
-    if (lifecycle_.foreground) lifecycle_.foreground();
+    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
   }
 }
 
-void WebPlatform::run(std::function<void()> afterFrame, Lifecycle lifecycle) {
+void WebPlatform::run(std::function<void()> afterFrame) {
   running = this;
   afterFrame_ = std::move(afterFrame);
-  lifecycle_ = std::move(lifecycle);
   const char* canvas = "#canvas";
   emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, onMouse);
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);

@@ -43,11 +43,9 @@ class WebPlatform : public Platform {
   // Moves the wall clock by that many seconds (the driver's `clock`).
   void advanceClock(double seconds) { offset_ += seconds; }
 
-  struct Lifecycle {
-    std::function<void()> background, foreground;
-  };
-  // Starts the frames; `afterFrame` runs after each. Call once.
-  void run(std::function<void()> afterFrame, Lifecycle lifecycle);
+  // Starts the frames; `afterFrame` runs after each. Call once. The page hidden sends the
+  // application (engine::Application) to the background, shown again brings it back.
+  void run(std::function<void()> afterFrame);
 
   // Browser event handlers (they need to be reachable from plain callbacks).
   void frame();
@@ -67,7 +65,6 @@ class WebPlatform : public Platform {
   bool touching_ = false;
   bool hidden_ = false;
   std::function<void()> afterFrame_;
-  Lifecycle lifecycle_;
 };
 
 }  // namespace engine
