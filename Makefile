@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library clean
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library clean web play-web test-web bench-web
 
 all: build
 
@@ -26,6 +26,7 @@ test: build library
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	$(MAKE) --no-print-directory test-web
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -65,6 +66,27 @@ fuzz: build fuzz-build
 fuzz-build:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
+
+# The game in a web page (build/web) with Debian's Emscripten; the libraries for wasm are built
+# once into build/wasm-libs. The asset tree comes from the native build's asset pipeline.
+WEB ?= build/web
+WEB_BUILD ?= build/web-build
+WASM_LIBS ?= build/wasm-libs
+web: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j$(JOBS) --target assets
+	JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS)
+	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS)
+
+play-web: web
+	python3 apps/bubble-web/serve.py $(WEB) $(or $(PORT),8080)
+
+# The page in headless Chromium (also part of make test).
+test-web: web
+	python3 tests/web/browser_test.py $(WEB) build/web-shots
+
+bench-web: web
+	python3 tests/web/browser_test.py --bench $(WEB) build/web-shots $(BUILD)/assets
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei
+  emscripten chromium dpkg-dev tcl python3
 )
 
 missing=()

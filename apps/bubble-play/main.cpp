@@ -1,26 +1,17 @@
-// bubble-play: the game in a desktop window, launched as the engine launches it: the title, then
-// the level map.
-//
-// The game screen's dialogs lead on by themselves; a way to a map that the game screen only names
-// is answered here with the level map.
+// bubble-play: the game in a desktop window, launched as every front end launches it (GameLaunch):
+// the title, then the level map.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "Classes/GameApplication.h"
-#include "Classes/game/GameScene.h"
-#include "Classes/screens/LevelLayer.h"
-#include "Classes/screens/UpLevelLayer.h"
-#include "Classes/services/GameData.h"
-#include "Classes/services/Screens.h"
+#include "Classes/GameLaunch.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "host/desktop/DesktopHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 #include "host/desktop/VideoStandIn.h"
 
@@ -115,49 +106,6 @@ bool hasDisplay() {
   return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
 }
 
-void setUpFiles(const Options& o) {
-  auto* files = engine::FileUtils::getInstance();
-  files->setAssetRoot(o.assets);  // the application installs the search paths at launch
-  std::error_code ec;
-  std::filesystem::create_directories(o.data, ec);
-  if (ec)
-    std::fprintf(stderr, "bubble-play: cannot make %s (%s); progress will not be kept\n", o.data.c_str(),
-                 ec.message().c_str());
-  files->setWritablePath(o.data);
-  engine::UserDefault::reset();
-  engine::setDeviceLanguage(o.lang);
-}
-
-// Answers the dialogs that the game screen names but does not build yet.
-class LevelFlow {
- public:
-  void afterFrame() {
-    Director& director = Director::getInstance();
-    GameScene* game = runningGame();
-    if (!game || director.hasPendingScene()) return;
-    if (game != watched_) {
-      watched_ = game;
-      seen_ = game->dialogsOpened;
-    }
-    if (game->dialogsOpened == seen_) return;
-    seen_ = game->dialogsOpened;
-    const std::string& dialog = game->pendingDialog;
-    if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
-      replaceWithScreen(Screen::LevelMap);
-    }
-  }
-
- private:
-  static GameScene* runningGame() {
-    engine::Scene* scene = Director::getInstance().getRunningScene();
-    if (!scene || scene->getChildrenCount() == 0) return nullptr;
-    return dynamic_cast<GameScene*>(scene->getChildren().front());
-  }
-
-  const GameScene* watched_ = nullptr;
-  size_t seen_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +120,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kNoDisplay);
     return 1;
   }
-  setUpFiles(options);
-  Director::getInstance().setDesignResolution(320, 480);
+  LaunchOptions launch{options.assets, options.data, options.lang, options.level, {}};
+  if (!GameLaunch::prepare(launch, &error)) std::fprintf(stderr, "bubble-play: %s\n", error.c_str());
   auto platform = engine::SdlPlatform::openWindow({}, &error);
   if (!platform) {
     // The reason is in the system log (BUBBLECORE_LOG_STDERR=1 shows it).
@@ -184,41 +132,17 @@ int main(int argc, char** argv) {
   engine::setPlatform(platform.get());
   host::startDesktopVideos();  // videos, prices and alarms answered on the desktop
   int status = 0;
-  {
-    GameApplication application;
-    if (application.applicationDidFinishLaunching()) {
-      // Each new screen is laid out for the window as it is when the screen is built.
-      registerScreen(Screen::Game, [&platform] {
-        platform->adoptWindowShape();
-        return GameScene::scene();
-      });
-      registerScreen(Screen::LevelMap, [&platform] {
-        platform->adoptWindowShape();
-        return LevelLayer::scene();
-      });
-      registerScreen(Screen::UpMap, [&platform] {
-        platform->adoptWindowShape();
-        return UpLevelLayer::scene();
-      });
-      if (options.level > 0) {
-        GameData::getInstance()->setCurrentMode(0);
-        GameData::getInstance()->setCurrentLevel(options.level);
-        if (!replaceWithScreen(Screen::Game)) {
-          std::fprintf(stderr, "bubble-play: cannot build level %d: %s\n", options.level,
-                       GameScene::lastBuildError().c_str());
-        }
-      }
-      LevelFlow flow;
-      long framesLeft = options.frames;
-      platform->run([&] {
-        flow.afterFrame();
-        if (framesLeft > 0 && --framesLeft == 0) platform->quit();
-      });
-    } else {
-      std::fprintf(stderr, "bubble-play: the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
-      status = 1;
-    }
+  launch.beforeNewScreen = [&platform] { platform->adoptWindowShape(); };
+  if (GameLaunch::launch(launch)) {
+    long framesLeft = options.frames;
+    platform->run([&] {
+      GameLaunch::afterFrame();
+      if (framesLeft > 0 && --framesLeft == 0) platform->quit();
+    });
+  } else {
+    status = 1;
   }
+  GameLaunch::shutdown();
   Director::getInstance().reset();
   host::DesktopHost::getInstance().uninstall();
   engine::UserDefault::reset();

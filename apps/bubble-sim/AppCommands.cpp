@@ -9,6 +9,7 @@
 #include "apps/bubble-sim/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
 
 namespace sim {
 namespace {
@@ -35,7 +36,7 @@ void addAppCommands(Driver& driver) {
       *error = "usage: start";
       return nullptr;
     }
-    if (*application) {
+    if (*application || engine::Application::getInstance()) {  // the page launches its own
       *error = "the application is already started";
       return nullptr;
     }

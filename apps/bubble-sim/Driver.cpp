@@ -136,10 +136,28 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
   return true;
 }
 
+class Driver::HeadlessAnswers : public DriverPlatform {
+ public:
+  explicit HeadlessAnswers(engine::HeadlessPlatform& platform) : platform_(platform) {}
+  int64_t wallClockSeconds() override { return platform_.wallClockSeconds(); }
+  void advanceClock(double seconds) override { platform_.advanceClock(seconds); }
+  std::vector<std::string> takeSoundCalls() override { return platform_.headlessAudio().takeCalls(); }
+
+ private:
+  engine::HeadlessPlatform& platform_;
+};
+
+Driver::Driver(Options options, DriverPlatform& attached) : options_(std::move(options)), platform_(&attached) {
+  addGenericCommands();
+}
+
 Driver::Driver(Options options)
     : options_(std::move(options)),
-      platform_(options_.now >= 0 ? options_.now : static_cast<int64_t>(std::time(nullptr))) {
-  engine::setPlatform(&platform_);
+      headless_(std::make_unique<engine::HeadlessPlatform>(
+          options_.now >= 0 ? options_.now : static_cast<int64_t>(std::time(nullptr)))),
+      headlessAnswers_(std::make_unique<HeadlessAnswers>(*headless_)),
+      platform_(headlessAnswers_.get()) {
+  engine::setPlatform(headless_.get());
   if (options_.assets.empty()) options_.assets = defaultAssetTree();
   if (options_.data.empty()) {
     char pattern[] = "/tmp/bubble-sim-XXXXXX";
@@ -157,6 +175,7 @@ Driver::Driver(Options options)
 }
 
 Driver::~Driver() {
+  if (!headless_) return;  // the front end that set the game up takes it down
   Director::getInstance().reset();
   engine::UserDefault::reset();
   engine::setPlatform(nullptr);
@@ -277,9 +296,9 @@ void Driver::addGenericCommands() {
       *error = "clock needs seconds from 0 to 1000000000";
       return nullptr;
     }
-    platform_.advanceClock(seconds);
+    platform_->advanceClock(seconds);
     json_t* result = json_object();
-    json_object_set_new(result, "clock", json_integer(platform_.wallClockSeconds()));
+    json_object_set_new(result, "clock", json_integer(platform_->wallClockSeconds()));
     return result;
   });
   addCommand("state", [this](const auto& args, std::string* error) -> json_t* {
@@ -292,7 +311,7 @@ void Driver::addGenericCommands() {
     json_object_set_new(state, "scene", screen ? json_string(className(screen).c_str()) : json_null());
     json_object_set_new(state, "time", json_real(director.getTotalTime()));
     json_object_set_new(state, "frames", json_integer(static_cast<json_int_t>(director.getFrameCount())));
-    json_object_set_new(state, "clock", json_integer(platform_.wallClockSeconds()));
+    json_object_set_new(state, "clock", json_integer(platform_->wallClockSeconds()));
     if (auto* inspectable = dynamic_cast<const engine::Inspectable*>(screen)) inspectable->inspect(state);
     for (const auto& section : stateSections_) section(state);
     return state;
@@ -324,7 +343,7 @@ void Driver::addGenericCommands() {
   addCommand("sounds", [this](const auto& args, std::string* error) -> json_t* {
     if (!needArgs(args, 0, "sounds", error)) return nullptr;
     json_t* result = json_object();
-    json_object_set_new(result, "sounds", stringArray(platform_.headlessAudio().takeCalls()));
+    json_object_set_new(result, "sounds", stringArray(platform_->takeSoundCalls()));
     return result;
   });
   addCommand("log", [](const auto& args, std::string* error) -> json_t* {

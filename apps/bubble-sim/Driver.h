@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> online;
 };
 
+// What the commands need of the platform under the game beyond the engine's own interface. The
+// headless run answers from its virtual clock and recorded sounds; a front end that brings its
+// own platform (the web page) answers for it.
+class DriverPlatform {
+ public:
+  virtual ~DriverPlatform() = default;
+  virtual int64_t wallClockSeconds() = 0;
+  virtual void advanceClock(double seconds) = 0;
+  // Audio calls since the last take, as the headless audio writes them.
+  virtual std::vector<std::string> takeSoundCalls() = 0;
+};
+
 // Parses the command line; false with a message in *error for a bad option.
 bool parseOptions(int argc, char** argv, Options* options, std::string* error);
 
@@ -37,7 +50,10 @@ class Driver {
   // caller) or sets *error.
   using Command = std::function<json_t*(const std::vector<std::string>& args, std::string* error)>;
 
+  // The headless run: installs its own platform and the asset and data folders of the options.
   explicit Driver(Options options);
+  // Commands for a game that a front end has set up and runs on `attached` (not owned).
+  Driver(Options options, DriverPlatform& attached);
   ~Driver();
   void addCommand(const std::string& name, Command command);
   // Adds fields to every `state` answer, after the running screen's own.
@@ -46,14 +62,19 @@ class Driver {
   std::string handle(const std::string& line, bool* quit);
 
   void runFrames(long count);
-  engine::HeadlessPlatform& platform() { return platform_; }
+  // The headless run's platform (only there).
+  engine::HeadlessPlatform& platform() { return *headless_; }
   const Options& options() const { return options_; }
 
  private:
   void addGenericCommands();
 
+  class HeadlessAnswers;
+
   Options options_;
-  engine::HeadlessPlatform platform_;
+  std::unique_ptr<engine::HeadlessPlatform> headless_;
+  std::unique_ptr<DriverPlatform> headlessAnswers_;
+  DriverPlatform* platform_ = nullptr;
   std::map<std::string, Command> commands_;
   std::vector<std::function<void(json_t*)>> stateSections_;
   std::string temporaryData_;

@@ -1,5 +1,7 @@
 #include "engine/base/Plist.h"
 
+#include "engine/base/RealNumbers.h"
+
 #include <tinyxml2.h>
 
 #include <charconv>
@@ -43,7 +45,7 @@ bool parseWhole(std::string_view text, T* out) {
 }
 
 bool parseInteger(std::string_view text, int64_t* out) { return parseWhole(trimmed(text), out); }
-bool parseReal(std::string_view text, double* out) { return parseWhole(trimmed(text), out); }
+bool parsePlistReal(std::string_view text, double* out) { return engine::parseReal(withoutPlus(trimmed(text)), out); }
 
 int64_t clampToInt64(double value) {
   // 2^63 is exactly representable; anything at or beyond it does not fit.
@@ -53,11 +55,6 @@ int64_t clampToInt64(double value) {
   return static_cast<int64_t>(value);
 }
 
-std::string formatReal(double value) {
-  char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string();
-}
 
 std::string textOf(const tinyxml2::XMLElement* element) {
   const char* text = element->GetText();
@@ -127,7 +124,7 @@ bool readValue(const tinyxml2::XMLElement* element, int depth, PlistValue* out, 
   }
   if (name == "real") {
     double number;
-    if (!parseReal(textOf(element), &number)) {
+    if (!parsePlistReal(textOf(element), &number)) {
       *error = describe(element, "not a number in");
       return false;
     }
@@ -157,7 +154,10 @@ class BraceReader {
     skipSpace();
     size_t end = text_.find_first_not_of("+-0123456789.eE", pos_);
     if (end == std::string_view::npos) end = text_.size();
-    if (!parseWhole(text_.substr(pos_, end - pos_), out) || !std::isfinite(*out)) return false;
+    double value = 0;
+    if (!parsePlistReal(text_.substr(pos_, end - pos_), &value) || !std::isfinite(static_cast<float>(value)))
+      return false;
+    *out = static_cast<float>(value);
     pos_ = end;
     return true;
   }
@@ -254,7 +254,7 @@ double PlistValue::asFloat(double def) const {
       return std::get<bool>(value_) ? 1 : 0;
     case Type::String: {
       double number;
-      return parseReal(std::get<std::string>(value_), &number) ? number : def;
+      return parsePlistReal(std::get<std::string>(value_), &number) ? number : def;
     }
     default:
       return def;

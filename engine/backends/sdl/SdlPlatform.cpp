@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
+#include "engine/platform/Letterbox.h"
 
 namespace engine {
 namespace {
@@ -53,17 +54,10 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 }  // namespace
 
 SdlViewport SdlViewport::fit(int width, int height, float designWidth, float minHeight, float maxHeight) {
+  Letterbox box = Letterbox::fit(width, height, designWidth, minHeight, maxHeight);
   SdlViewport v;
-  width = std::max(width, 1), height = std::max(height, 1);
-  float visible = designWidth * static_cast<float>(height) / static_cast<float>(width);
-  int w = width, h = height;
-  if (visible > maxHeight) {
-    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * maxHeight / designWidth)));
-  } else if (visible < minHeight) {
-    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * designWidth / minHeight)));
-  }
-  v.pixels = SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
-  v.scale = static_cast<float>(w) / designWidth;
+  v.pixels = SDL_Rect{box.x, box.y, box.width, box.height};
+  v.scale = box.scale;
   return v;
 }
 

@@ -1,0 +1,99 @@
+// bubble-web: the game in a web page. GameLaunch starts it as every front end does (the title, then
+// the level map), on the web back end, with the desktop's stand-in for the host; the page's address
+// may open a level at once (?level=N, so a level can be shared by a link) and choose the language
+// (?lang=en|zh; otherwise the browser's). window.bubblecore.command(line) runs one bubble-sim
+// command on the running game.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Classes/GameLaunch.h"
+#include "apps/bubble-sim/AppCommands.h"
+#include "apps/bubble-sim/Driver.h"
+#include "apps/bubble-sim/GameCommands.h"
+#include "apps/bubble-sim/HostCommands.h"
+#include "apps/bubble-sim/UiCommands.h"
+#include "engine/backends/web/WebPlatform.h"
+#include "engine/base/Log.h"
+#include "host/desktop/DesktopHost.h"
+
+extern "C" void bc_web_query(const char* name, char* out, int size);
+
+namespace {
+
+std::string query(const char* name) {
+  char value[64] = {0};
+  bc_web_query(name, value, sizeof value);
+  return value;
+}
+
+// The driver's clock and sounds on the page's platform.
+class PageAnswers : public sim::DriverPlatform {
+ public:
+  explicit PageAnswers(engine::WebPlatform& platform) : platform_(platform) {}
+  int64_t wallClockSeconds() override { return platform_.wallClockSeconds(); }
+  void advanceClock(double seconds) override { platform_.advanceClock(seconds); }
+  std::vector<std::string> takeSoundCalls() override {
+    // Calls are written down from the first driver command on, so a page nobody drives keeps none.
+    platform_.webAudio().setRecordCalls(true);
+    return platform_.webAudio().takeCalls();
+  }
+
+ private:
+  engine::WebPlatform& platform_;
+};
+
+// The page lives until it is closed: these are never destroyed.
+engine::WebPlatform* platform = nullptr;
+sim::Driver* driver = nullptr;
+LaunchOptions launch;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bubble_web_command(const char* line) {
+  static std::string answer;
+  if (!driver) return "{\"error\":\"the game has not started\"}";
+  platform->webAudio().setRecordCalls(true);
+  bool quit = false;
+  answer = driver->handle(line ? line : "", &quit);
+  return answer.c_str();
+}
+
+int main() {
+  launch.assets = "/assets";
+  launch.data = "/data";
+  launch.lang = query("lang") == "zh" ? "zh" : "en";
+  if (std::string level = query("level"); !level.empty()) {
+    char* end = nullptr;
+    long n = std::strtol(level.c_str(), &end, 10);
+    if (*end == '\0' && n >= 1 && n <= 100000) launch.level = static_cast<int>(n);
+  }
+  std::string warning;
+  if (!GameLaunch::prepare(launch, &warning)) engine::logSystem("main", "%s", warning.c_str());
+  platform = new engine::WebPlatform();
+  engine::setPlatform(platform);
+
+  sim::Options options;
+  options.assets = launch.assets;
+  options.data = launch.data;
+  options.lang = launch.lang;
+  driver = new sim::Driver(options, *new PageAnswers(*platform));
+  sim::addGameCommands(*driver);
+  sim::addHostCommands(*driver);
+  sim::addUiCommands(*driver);
+  sim::addAppCommands(*driver);
+  driver->addCommand("screenshot", [](const std::vector<std::string>&, std::string* error) -> json_t* {
+    *error = "in the page, the browser takes the screenshots";
+    return nullptr;
+  });
+
+  host::DesktopHost::getInstance().install();  // videos, prices and alarms answered as on the desktop
+  launch.beforeNewScreen = [] { platform->adoptWindowShape(); };
+  if (!GameLaunch::launch(launch)) engine::logSystem("main", "the game did not start");
+  bool quit = false;
+  std::string state = driver->handle("state", &quit);
+  EM_ASM({ Module.bc.launchScene = JSON.parse(UTF8ToString($0)).scene; }, state.c_str());
+  platform->run(&GameLaunch::afterFrame);
+  return 0;
+}

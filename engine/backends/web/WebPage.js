@@ -1,0 +1,424 @@
+// The page's half of the web back end (run before the game's code, inside its module): the
+// progress store on IndexedDB, the web fonts, the canvas drawing of each frame's list, pictures,
+// sounds, and window.bubblecore for tests and people debugging.
+Module.bc = (function () {
+  'use strict';
+  var params = new URLSearchParams(window.location.search);
+  function query(name) {
+    if (name === 'lang') {
+      var lang = params.get('lang') || navigator.language || 'en';
+      return lang.toLowerCase().indexOf('zh') === 0 ? 'zh' : 'en';
+    }
+    return params.get(name) || '';
+  }
+  var language = query('lang');
+
+  // --- start: the progress store and the fonts before the game runs ---
+  var storeFolder = '/data';
+  Module.preRun = (Module.preRun || []).concat(function () {
+    FS.mkdir(storeFolder);
+    FS.mount(IDBFS, {}, storeFolder);
+    addRunDependency('bc-store');
+    FS.syncfs(true, function (error) {
+      if (error) console.error('bubblecore: cannot read the progress store', error);
+      storeSignature = signature();
+      api.marks.store = performance.now();
+      removeRunDependency('bc-store');
+    });
+    var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
+    // The CJK font is large: only a page in that language loads it.
+    if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(fonts/wqy-microhei.ttc)'));
+    addRunDependency('bc-fonts');
+    Promise.all(faces.map(function (face) {
+      return face.load().then(function (f) { document.fonts.add(f); }, function (error) {
+        console.error('bubblecore: font', face.family, 'did not load', error);
+      });
+    })).then(function () {
+      api.marks.fonts = performance.now();
+      removeRunDependency('bc-fonts');
+    });
+  });
+
+  // --- the progress store, written back after every frame that changed it ---
+  var storeSignature = '', syncing = false;
+  function signature() {
+    var parts = [];
+    try {
+      FS.readdir(storeFolder).forEach(function (name) {
+        if (name === '.' || name === '..') return;
+        var s = FS.stat(storeFolder + '/' + name);
+        parts.push(name + ':' + s.size + ':' + s.mtime.getTime());
+      });
+    } catch (e) {}
+    return parts.join('|');
+  }
+  function storeFlush() {
+    var now = signature();
+    if (now === storeSignature || syncing) return;
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.error('bubblecore: cannot write the progress store', error);
+      else storeSignature = now;
+      api.flushes++;
+    });
+  }
+
+  // --- canvas ---
+  var canvas = null, context = null;
+  function fitCanvas() {
+    if (!api.marks.main) api.marks.main = performance.now();
+    canvas = canvas || Module.canvas;
+    context = context || canvas.getContext('2d', { alpha: false });
+    var ratio = window.devicePixelRatio || 1;
+    var cssWidth = window.innerWidth, cssHeight = window.innerHeight;
+    var width = Math.max(1, Math.round(cssWidth * ratio)), height = Math.max(1, Math.round(cssHeight * ratio));
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    return [cssWidth, cssHeight, width, height];
+  }
+
+  // --- fonts ---
+  var families = ['bc-latin, sans-serif', 'bc-cjk, bc-latin, sans-serif'];
+  var measure = document.createElement('canvas').getContext('2d');
+  var measureFont = '';
+  function setMeasureFont(font, size) {
+    var name = size + 'px ' + families[font];
+    if (name !== measureFont) measure.font = measureFont = name;
+  }
+  function textWidth(font, size, text) {
+    setMeasureFont(font, size);
+    return measure.measureText(text).width;
+  }
+  function fontMetrics(font) {
+    setMeasureFont(font, 100);
+    var m = measure.measureText('Hg');
+    if (!m.fontBoundingBoxAscent) return [0, 0];
+    return [m.fontBoundingBoxAscent / 100, m.fontBoundingBoxDescent / 100];
+  }
+
+  // --- pictures ---
+  var pictures = [], tinted = new Map(), toLoad = [];
+  // Pictures decode in the background whatever happens, so none is ready for the frame that first
+  // names it: reading them waits until that frame is out.
+  var picturePaths = [];
+  function loadPicture(id, path) {
+    pictures[id] = null;
+    picturePaths[id] = path;
+    toLoad.push([id, path]);
+  }
+  function loadPictures() {
+    var list = toLoad;
+    toLoad = [];
+    list.forEach(function (entry) { decodePicture(entry[0], entry[1]); });
+  }
+  function decodePicture(id, path) {
+    var data;
+    try { data = FS.readFile(path); } catch (e) { console.error('bubblecore: cannot read', path); return; }
+    createImageBitmap(new Blob([data], { type: 'image/png' })).then(function (bitmap) {
+      pictures[id] = bitmap;
+    }, function () { console.error('bubblecore: cannot decode', path); });
+  }
+  // The picture times a colour (the engine's tint), alpha kept; a few hundred are kept.
+  function tint(id, picture, r, g, b) {
+    var key = id + ',' + r + ',' + g + ',' + b;
+    var made = tinted.get(key);
+    if (made) return made;
+    made = document.createElement('canvas');
+    made.width = picture.width;
+    made.height = picture.height;
+    var c = made.getContext('2d');
+    c.drawImage(picture, 0, 0);
+    c.globalCompositeOperation = 'multiply';
+    c.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    c.fillRect(0, 0, made.width, made.height);
+    c.globalCompositeOperation = 'destination-in';
+    c.drawImage(picture, 0, 0);
+    if (tinted.size >= 256) tinted.delete(tinted.keys().next().value);
+    tinted.set(key, made);
+    return made;
+  }
+
+  // --- one frame's list (the numbers are those of WebRenderer.cpp) ---
+  var layers = [];
+  function layer(depth) {
+    var l = layers[depth];
+    if (!l) {
+      l = document.createElement('canvas');
+      layers[depth] = l;
+    }
+    if (l.width !== canvas.width) l.width = canvas.width;
+    if (l.height !== canvas.height) l.height = canvas.height;
+    var c = l.getContext('2d');
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.globalCompositeOperation = 'source-over';
+    c.clearRect(0, 0, l.width, l.height);
+    return c;
+  }
+  function rgba(f, i) { return 'rgba(' + f[i] + ',' + f[i + 1] + ',' + f[i + 2] + ',' + f[i + 3] / 255 + ')'; }
+
+  function draw(ops, count, texts) {
+    if (!context) fitCanvas();
+    var f = HEAPF32, i = ops >> 2, end = i + count;
+    var c = context, blend = 'source-over', stencil = null, stack = [], font = '';
+    var kept = api.keepPictures ? [] : null;
+    var counts = { pictures: 0, tinted: 0, polygons: 0, texts: 0, clips: 0 };
+    c.save();
+    while (i < end) {
+      var op = f[i];
+      if (op === 8) {
+        c.setTransform(1, 0, 0, 1, 0, 0);
+        c.globalAlpha = 1;
+        c.globalCompositeOperation = 'source-over';
+        c.fillStyle = '#000';
+        c.fillRect(0, 0, canvas.width, canvas.height);
+        c.beginPath();
+        c.rect(f[i + 1], f[i + 2], f[i + 3], f[i + 4]);
+        c.clip();
+        i += 5;
+      } else if (op === 1) {
+        if (stencil) {
+          var w = f[i + 14], h = f[i + 15], a = f[i + 6], b = f[i + 7], cc = f[i + 8], d = f[i + 9], e = f[i + 10],
+            ff = f[i + 11];
+          stencil.moveTo(e, ff);
+          stencil.lineTo(a * w + e, b * w + ff);
+          stencil.lineTo(a * w + cc * h + e, b * w + d * h + ff);
+          stencil.lineTo(cc * h + e, d * h + ff);
+          stencil.closePath();
+        } else {
+          var picture = pictures[f[i + 1]];
+          counts.pictures++;
+          if (picture) {
+            if (f[i + 2] !== 255 || f[i + 3] !== 255 || f[i + 4] !== 255) counts.tinted++, picture = tint(f[i + 1], picture, f[i + 2], f[i + 3], f[i + 4]);
+            c.globalAlpha = f[i + 5] / 255;
+            c.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
+            c.drawImage(picture, f[i + 12], f[i + 13], f[i + 14], f[i + 15], 0, 0, f[i + 14], f[i + 15]);
+            if (kept) kept.push([picturePaths[f[i + 1]], f[i + 5] / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
+              f[i + 12], f[i + 13], f[i + 14], f[i + 15]]);
+          }
+        }
+        i += 16;
+      } else if (op === 2) {
+        var n = f[i + 5], p = i + 6;
+        var path = stencil || new Path2D();
+        path.moveTo(f[p], f[p + 1]);
+        for (var k = 1; k < n; k++) path.lineTo(f[p + 2 * k], f[p + 2 * k + 1]);
+        path.closePath();
+        if (!stencil) {
+          counts.polygons++;
+          c.setTransform(1, 0, 0, 1, 0, 0);
+          c.globalAlpha = 1;
+          c.fillStyle = rgba(f, i + 1);
+          c.fill(path);
+        }
+        i += 6 + 2 * n;
+      } else if (op === 3) {
+        counts.texts++;
+        var name = f[i + 2] + 'px ' + families[f[i + 1]];
+        if (name !== font) c.font = font = name;
+        c.globalAlpha = 1;
+        c.fillStyle = rgba(f, i + 3);
+        c.textBaseline = 'alphabetic';
+        c.setTransform(f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11], f[i + 12]);
+        c.fillText(UTF8ToString(texts + f[i + 13], f[i + 14]), 0, 0);
+        i += 15;
+      } else if (op === 4) {
+        blend = f[i + 1] ? 'lighter' : 'source-over';
+        c.globalCompositeOperation = blend;
+        i += 2;
+      } else if (op === 5) {
+        stencil = new Path2D();
+        i += 1;
+      } else if (op === 6) {
+        counts.clips++;
+        var shape = stencil || new Path2D();
+        stencil = null;
+        if (f[i + 1]) {
+          var top = layer(stack.length);
+          top.globalCompositeOperation = blend;
+          top.font = font;
+          stack.push({ hole: shape, under: c });
+          c = top;
+        } else {
+          c.save();
+          c.setTransform(1, 0, 0, 1, 0, 0);
+          c.clip(shape);
+          stack.push({ hole: null, under: c });
+        }
+        i += 2;
+      } else if (op === 7) {
+        var frame = stack.pop();
+        if (frame && frame.hole) {
+          c.setTransform(1, 0, 0, 1, 0, 0);
+          c.globalAlpha = 1;
+          c.globalCompositeOperation = 'destination-out';
+          c.fillStyle = '#000';
+          c.fill(frame.hole);
+          var drawn = c.canvas;
+          c = frame.under;
+          c.setTransform(1, 0, 0, 1, 0, 0);
+          c.globalAlpha = 1;
+          c.globalCompositeOperation = 'source-over';
+          c.drawImage(drawn, 0, 0);
+        } else if (frame) {
+          c.restore();
+        }
+        c.globalCompositeOperation = blend;
+        font = c.font;
+        i += 1;
+      } else {
+        console.error('bubblecore: unknown drawing entry', op);
+        break;
+      }
+    }
+    while (stack.length) {
+      var open = stack.pop();
+      if (!open.hole) open.under.restore();
+      c = open.under;
+    }
+    c.restore();
+    c.globalCompositeOperation = 'source-over';
+    if (kept) lastPictures = kept;
+    api.lastFrameCounts = counts;
+    api.frames++;
+  }
+  var lastPictures = [];
+  // The pictures of the next frame drawn, as plain drawImage arguments with the pictures' asset
+  // paths (the benchmark's floor).
+  function lastFramePictures() {
+    api.keepPictures = true;
+    bubblecore.command('frames 1');
+    api.keepPictures = false;
+    return lastPictures;
+  }
+
+  // --- sound ---
+  // Browsers start sound only from a gesture (the first tap, click or key), and making the audio
+  // context costs tens of milliseconds: it is made then, not at start. Music asked for before that
+  // starts with it; effects asked for before that are dropped.
+  var audio = null, buffers = {}, music = null, musicToken = 0, effects = {};
+  function audioContext() { return audio; }
+  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () {
+      if (!audio && window.AudioContext) {
+        audio = new AudioContext();
+        if (music && !music.paused) musicPlay(music.path, music.loop);
+      }
+      if (audio && audio.state !== 'running') audio.resume();
+    }, true);
+  });
+  function buffer(path) {
+    if (!buffers[path]) {
+      var data = FS.readFile(path);
+      buffers[path] = audioContext().decodeAudioData(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+      buffers[path].catch(function () { console.error('bubblecore: cannot decode', path); });
+    }
+    return buffers[path];
+  }
+  function startMusic() {
+    var a = audioContext();
+    var source = a.createBufferSource();
+    source.buffer = music.buffer;
+    source.loop = music.loop;
+    source.connect(a.destination);
+    var offset = music.loop ? music.offset % music.buffer.duration : Math.min(music.offset, music.buffer.duration);
+    source.start(0, offset);
+    music.startedAt = a.currentTime - offset;
+    music.source = source;
+  }
+  function musicStop() {
+    musicToken++;
+    if (music && music.source) music.source.stop();
+    music = null;
+  }
+  function musicPlay(path, loop) {
+    musicStop();
+    var token = musicToken;
+    music = { path: path, loop: loop, offset: 0, paused: false, buffer: null, source: null };
+    if (!audio) return;  // it starts with the audio context
+    buffer(path).then(function (b) {
+      if (token !== musicToken) return;
+      music.buffer = b;
+      if (!music.paused) startMusic();
+    });
+  }
+  function musicPause() {
+    if (!music || music.paused) return;
+    music.paused = true;
+    if (music.source && audio) {
+      music.offset = audio.currentTime - music.startedAt;
+      music.source.stop();
+      music.source = null;
+    }
+  }
+  function musicResume() {
+    if (!music || !music.paused) return;
+    music.paused = false;
+    if (music.buffer && audio) startMusic();
+  }
+  function effectPlay(id, path, loop, pitch, pan, gain) {
+    var a = audioContext();
+    if (!a || a.state !== 'running') return;
+    var asked = performance.now();
+    buffer(path).then(function (b) {
+      // An effect that took long to decode would be out of step with the game: it is dropped.
+      if (performance.now() - asked > 250) return;
+      var source = a.createBufferSource();
+      source.buffer = b;
+      source.loop = loop;
+      source.playbackRate.value = pitch > 0 ? pitch : 1;
+      var volume = a.createGain();
+      volume.gain.value = gain;
+      var node = source;
+      if (a.createStereoPanner) {
+        var panner = a.createStereoPanner();
+        panner.pan.value = Math.max(-1, Math.min(1, pan));
+        source.connect(panner);
+        node = panner;
+      }
+      node.connect(volume);
+      volume.connect(a.destination);
+      effects[id] = source;
+      source.onended = function () { delete effects[id]; };
+      source.start();
+    });
+  }
+  function effectStop(id) {
+    if (effects[id]) effects[id].stop();
+    delete effects[id];
+  }
+  function effectStopAll() {
+    Object.keys(effects).forEach(effectStop);
+  }
+
+  // --- frames ---
+  function afterFrame() {
+    if (!api.firstFrameMs) {
+      api.firstFrameMs = performance.now();
+      api.ready = true;
+    }
+    if (toLoad.length) loadPictures();
+    storeFlush();
+  }
+
+  var api = {
+    query: query, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
+    loadPicture: loadPicture, draw: draw, musicPlay: musicPlay, musicStop: musicStop, musicPause: musicPause,
+    musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
+    afterFrame: afterFrame, storeFlush: storeFlush, lastFramePictures: lastFramePictures, keepPictures: false,
+    frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
+    launchScene: null,  // the screen the game launched with
+    marks: {},  // when the store and the fonts were ready and the game's code began (ms)
+    audioState: function () { return audio ? audio.state : 'none'; },
+    musicPlaying: function () { return !!(music && music.source); },
+    picturesPending: function () { return pictures.filter(function (p) { return p === null; }).length; },
+  };
+  window.bubblecore = {
+    // One driver command line to its one line of JSON, as bubble-sim answers it.
+    command: function (line) { return Module.ccall('bubble_web_command', 'string', ['string'], [String(line)]); },
+    page: api,
+  };
+  return api;
+})();

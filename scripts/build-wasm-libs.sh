@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# Builds the libraries the game links (OpenSSL's libcrypto, jansson, tinyxml2, SQLite, zlib, zstd) for
+# WebAssembly with Debian's Emscripten, from Debian's own source packages, into a cache folder:
+#
+#   scripts/build-wasm-libs.sh [CACHE]      (default build/wasm-libs)
+#
+# The result is CACHE/prefix/{include,lib} (with pkg-config files for jansson, tinyxml2 and zstd).
+# A second run with the same versions does nothing.
+#
+# The sources come through apt with a source list of our own under CACHE/apt, so the machine's
+# apt configuration is neither needed nor changed. The versions are pinned to those of the base
+# release: the security archive does not serve sources the same way, and a build that picks up
+# whatever is newest would not be reproducible.
+set -euo pipefail
+
+cache=${1:-build/wasm-libs}
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+jobs=${JOBS:-$(nproc)}
+
+suite=bookworm
+mirror=http://deb.debian.org/debian
+keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+packages=(
+  "openssl=3.0.20-1~deb12u2"
+  "jansson=2.14-2"
+  "tinyxml2=9.0.0+dfsg-3.1"
+  "sqlite3=3.40.1-2+deb12u2"
+  "zlib=1:1.2.13.dfsg-1"
+  "libzstd=1.5.4+dfsg2-5"
+)
+
+# Debian's emcc runs its JavaScript parts with the system's Node, which finds Debian's node
+# modules (acorn, terser, …) only here; its prebuilt system libraries are read-only.
+export NODE_PATH=/usr/share/nodejs
+export EM_FROZEN_CACHE=1
+
+prefix=$cache/prefix
+# Each library is built again only when its version or the compiler changes (or its stamp under
+# CACHE/stamps is removed).
+stamps=$cache/stamps
+mkdir -p "$stamps"
+compiler=$(emcc --version | head -n1)
+todo=()
+for p in "${packages[@]}"; do
+  [ "$(cat "$stamps/${p%%=*}" 2>/dev/null)" = "$p $compiler" ] || todo+=("$p")
+done
+if [ ${#todo[@]} -eq 0 ]; then
+  echo "build-wasm-libs: cached in $prefix"
+  exit 0
+fi
+wanted() { [[ " ${todo[*]%%=*} " == *" $1 "* ]]; }
+finish() { for p in "${packages[@]}"; do if [ "${p%%=*}" = "$1" ]; then echo "$p $compiler" >"$stamps/$1"; fi; done; }
+
+for tool in emcc emar emconfigure emcmake dpkg-source tclsh make cc; do
+  command -v "$tool" >/dev/null || { echo "build-wasm-libs: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+# --- sources ---------------------------------------------------------------------------------
+apt_dir=$cache/apt
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
+echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$apt_dir/sources.list"
+apt_options=(
+  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
+  -o "Dir::Etc::sourceparts=-"
+  -o "Dir::State::Lists=$apt_dir/lists"
+  -o "Dir::Cache=$apt_dir/cache"
+  -o "APT::Sandbox::User=root"
+)
+need_download=()
+for p in "${todo[@]}"; do
+  name=${p%%=*} version=${p#*=}
+  ls "$cache/downloads/${name}_${version#*:}.dsc" >/dev/null 2>&1 || need_download+=("$p")
+done
+if [ ${#need_download[@]} -gt 0 ]; then
+  echo "build-wasm-libs: fetching the sources of ${need_download[*]}"
+  apt-get "${apt_options[@]}" -q update >/dev/null
+  (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "${need_download[@]}")
+fi
+
+src=$cache/src
+mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
+for p in "${todo[@]}"; do
+  name=${p%%=*} version=${p#*=}
+  rm -rf "${src:?}/$name"
+  # The archive's signed Release file vouches for the checksums that dpkg-source checks.
+  dpkg-source --no-check -x "$cache/downloads/${name}_${version#*:}.dsc" "$src/$name" >/dev/null
+done
+
+cflags="-O2"
+log=$cache/build.log
+: >"$log"
+current=""
+step() { current=$1; echo "build-wasm-libs: $1"; }
+# A step runs in a subshell that stops at its first failing command (errexit is inherited, and no
+# `||` around the subshell switches it off); its failure lands here.
+trap 'echo "build-wasm-libs: $current failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2' ERR
+
+# --- zlib: its CMake project does not configure under emcmake; the sources compile as they are ---
+if wanted zlib; then
+step zlib
+(
+  cd "$src/zlib"
+  objects=()
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+    trees uncompr zutil; do
+    emcc $cflags -DHAVE_UNISTD_H -c $f.c -o $f.o
+    objects+=($f.o)
+  done
+  emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+  cp zlib.h zconf.h "$prefix/include/"
+) >>"$log" 2>&1
+finish zlib
+fi
+
+# --- zstd: the game only reads zstd data, so the decoder alone, in portable C ---
+if wanted libzstd; then
+step libzstd
+(
+  cd "$src/libzstd/lib"
+  objects=()
+  for f in common/*.c decompress/*.c; do
+    o=${f//\//_}.o
+    emcc $cflags -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -DZSTD_MULTITHREAD=0 -c "$f" -o "$o"
+    objects+=("$o")
+  done
+  emar rcs "$prefix/lib/libzstd.a" "${objects[@]}"
+  cp zstd.h zstd_errors.h zdict.h "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/libzstd.pc" <<EOF
+prefix=$prefix
+Name: zstd
+Description: fast lossless compression algorithm library, decoder (WebAssembly)
+Version: 1.5.4
+Libs: -L\${prefix}/lib -lzstd
+Cflags: -I\${prefix}/include
+EOF
+) >>"$log" 2>&1
+finish libzstd
+fi
+
+# --- tinyxml2: one source file ---
+if wanted tinyxml2; then
+step tinyxml2
+(
+  cd "$src/tinyxml2"
+  em++ $cflags -c tinyxml2.cpp -o tinyxml2.o
+  emar rcs "$prefix/lib/libtinyxml2.a" tinyxml2.o
+  cp tinyxml2.h "$prefix/include/"
+  cat >"$prefix/lib/pkgconfig/tinyxml2.pc" <<EOF
+prefix=$prefix
+Name: tinyxml2
+Description: simple XML parser (WebAssembly)
+Version: 9.0.0
+Libs: -L\${prefix}/lib -ltinyxml2
+Cflags: -I\${prefix}/include
+EOF
+) >>"$log" 2>&1
+finish tinyxml2
+fi
+
+# --- jansson ---
+if wanted jansson; then
+step jansson
+(
+  cd "$src/jansson"
+  emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
+  cmake --build wasm -j"$jobs"
+  cmake --install wasm
+) >>"$log" 2>&1
+finish jansson
+fi
+
+# --- SQLite: the amalgamation, made from the full sources by their own makefile ---
+if wanted sqlite3; then
+step sqlite3
+(
+  cd "$src/sqlite3"
+  mkdir -p native && cd native
+  ../configure --disable-tcl --disable-readline >/dev/null
+  make sqlite3.c sqlite3.h
+  emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -c sqlite3.c -o sqlite3.o
+  emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+  cp sqlite3.h "$prefix/include/"
+) >>"$log" 2>&1
+finish sqlite3
+fi
+
+# --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
+if wanted openssl; then
+step openssl
+(
+  cd "$src/openssl"
+  # The game needs AES, SHA-256, HMAC and random bytes through the default provider; leaving out
+  # the other algorithms halves the build and a quarter of the page's code.
+  emconfigure ./Configure linux-generic32 no-asm no-threads no-sock no-engine no-dso no-shared \
+    no-tests no-ui-console no-afalgeng no-async no-secure-memory no-legacy no-cms no-ct no-dh no-dsa no-ec \
+    no-ocsp no-srp no-ts no-comp no-idea no-rc2 no-rc4 no-cast no-md4 no-mdc2 no-seed no-whirlpool no-sm2 \
+    no-sm3 no-sm4 no-camellia no-aria no-bf no-des no-rmd160 no-siphash no-scrypt no-chacha no-poly1305 \
+    no-blake2 no-ocb no-siv no-cmac no-gost no-srtp no-ssl3 no-tls no-dtls no-psk \
+    --prefix=/wasm --openssldir=/ssl  # fixed: the paths are written into the library
+  # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
+  emmake make -j"$jobs" CROSS_COMPILE= build_generated
+  emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
+  cp libcrypto.a "$prefix/lib/"
+  rm -rf "$prefix/include/openssl"
+  cp -r include/openssl "$prefix/include/"
+) >>"$log" 2>&1
+finish openssl
+fi
+
+echo "build-wasm-libs: done, in $prefix"

@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""The game's page in headless Chromium, driven through the DevTools protocol.
+
+usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER [ASSETS_FOLDER]
+
+Checks that the page starts at the title and the level map draws (not blank), that clicks reach
+the level start dialog and a level, that a shot flies to its landing, that a hidden page is the
+game in the background, and that a stored value survives a reload and a new browser process on the same
+profile; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
+virtual time IndexedDB never completes. With --bench it prints the page's figures against their
+goals instead.
+"""
+import functools
+import gzip
+import http.server
+import importlib.util
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+READY = "window.bubblecore && bubblecore.page.ready && bubblecore.page.picturesPending() === 0"
+# Many colours on the canvas: the game drew (a blank or a one-colour canvas has a handful).
+COLOURS = """(function () {
+  var c = document.getElementById('canvas'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  var seen = new Set();
+  for (var i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  return seen.size;
+})()"""
+
+
+def serve(folder):
+    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "apps/bubble-web/serve.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(module.Handler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def command(browser, line):
+    answer = json.loads(browser.evaluate(f"bubblecore.command({json.dumps(line)})"))
+    if "error" in answer:
+        raise AssertionError(f"{line}: {answer['error']}")
+    return answer
+
+
+def open_page(browser, url, timeout=30):
+    browser.navigate(url)
+    browser.wait_for(READY, timeout, "the first frame with every picture decoded")
+    browser.wait_for("true", 0.3, "a few frames")  # let the pictures that just decoded draw
+
+
+def design_to_css(browser, x, y):
+    """Where a design point lies in the page, letterboxed as the web back end does it."""
+    width, height = browser.evaluate("[window.innerWidth, window.innerHeight]")
+    visible = min(max(320 * height / width, 480), 700)
+    scale = min(width / 320, height / visible)
+    left, top = (width - 320 * scale) / 2, (height - visible * scale) / 2
+    return left + x * scale, top + (visible - y) * scale
+
+
+def click(browser, x, y):
+    x, y = design_to_css(browser, x, y)
+    for kind in ("mousePressed", "mouseReleased"):
+        browser.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+
+def set_hidden(browser, hidden):
+    browser.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                     "Object.defineProperty(document, 'visibilityState', {value: '%s', configurable: true});"
+                     "document.dispatchEvent(new Event('visibilitychange'))"
+                     % ("true" if hidden else "false", "hidden" if hidden else "visible"))
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+    print("ok:", message)
+
+
+def run_test(web, shots, profile):
+    server, url = serve(web)
+    browser = cdp.Browser(profile)
+    try:
+        open_page(browser, url + "?lang=en")
+        check(browser.evaluate("bubblecore.page.launchScene") == "MainScene", "the page starts at the title")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "level-map.png"))
+        colours = browser.evaluate(COLOURS)
+        state = command(browser, "state")
+        check(state["scene"] == "LevelLayer" and colours > 20,
+              f"the title hands over to the level map, which draws ({colours} colours on the canvas)")
+
+        # A real click (a trusted event, as a player's) on the first level's icon, through the letterbox.
+        click(browser, 40, 375)
+        browser.wait_for("JSON.parse(bubblecore.command('state')).dialogs.length > 0", 5, "the level start dialog")
+        time.sleep(0.5)
+        browser.screenshot(os.path.join(shots, "level-start.png"))
+        check(json.loads(browser.evaluate("bubblecore.command('state')"))["dialogs"][0]["class"] == "LevelDetailLayer",
+              "a click on the map opens the level start dialog")
+        command(browser, "button 1")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).controlsEnabled", 10, "the level to take input")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "level.png"))
+        state = command(browser, "state")
+        check(state["scene"] == "GameScene", "its play button opens the level")
+
+        # A real click (a trusted event, as a player's) through the letterbox: it aims straight up
+        # from above the shooter and fires, and it is the gesture that lets the page make sound.
+        before = state["leftBubbleCount"]
+        click(browser, 160, 200)
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(settled["settled"] and state["leftBubbleCount"] == before - 1,
+              f"a click on the page fires a shot ({before} shots, then {state['leftBubbleCount']})")
+        browser.wait_for("bubblecore.page.audioState() === 'running' && bubblecore.page.musicPlaying()", 5,
+                         "the audio context to run and the level's music to play")
+        check(True, "the level's music plays after the first click")
+
+        # The page hidden is the game in the background: no frames, no music; shown, both go on.
+        set_hidden(browser, True)
+        frames = command(browser, "state")["frames"]
+        time.sleep(0.3)
+        check(command(browser, "state")["frames"] == frames and not browser.evaluate("bubblecore.page.musicPlaying()"),
+              "a hidden page runs no frames and plays no music")
+        set_hidden(browser, False)
+        browser.wait_for("bubblecore.page.musicPlaying()", 5, "the music to play again")
+        time.sleep(0.2)
+        check(command(browser, "state")["frames"] > frames, "a page shown again runs its frames and music")
+
+        before = state["leftBubbleCount"]
+        command(browser, "shoot 80")
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(settled["settled"] and state["leftBubbleCount"] == before - 1 and not state["flying"],
+              f"a shot flies and lands ({before} shots, then {state['leftBubbleCount']})")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "after-a-shot.png"))
+
+        # A value stored by the game's store: after the frame that wrote it, it is on IndexedDB.
+        flushes = browser.evaluate("bubblecore.page.flushes")
+        command(browser, "store set webCheck 4711")
+        browser.wait_for(f"bubblecore.page.flushes > {flushes}", 10, "the store's write-back")
+        open_page(browser, url + "?lang=en")
+        value = command(browser, "store get webCheck")["value"]
+        check(value == "4711", f"a stored value survives a reload ({value})")
+    finally:
+        browser.close()
+
+    browser = cdp.Browser(profile)
+    try:
+        open_page(browser, url + "?lang=en")
+        value = command(browser, "store get webCheck")["value"]
+        check(value == "4711", f"a stored value survives a new browser process ({value})")
+        open_page(browser, url + "?level=3&lang=zh")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
+        check(command(browser, "state")["labels"]["level"] == "3", "the address opens a level")
+        time.sleep(0.3)
+        browser.screenshot(os.path.join(shots, "level-3-zh.png"))
+    finally:
+        browser.close()
+        server.shutdown()
+
+
+def sizes(web):
+    raw = packed = 0
+    for name in sorted(os.listdir(web)) + ["fonts/DejaVuSans.ttf"]:
+        path = os.path.join(web, name)
+        if os.path.isfile(path):
+            data = open(path, "rb").read()
+            raw += len(data)
+            packed += len(gzip.compress(data, 9))
+    cjk = open(os.path.join(web, "fonts/wqy-microhei.ttc"), "rb").read()
+    return raw, packed, len(gzip.compress(cjk, 9))
+
+
+def serve_floor(assets):
+    """The floor page beside the asset tree's pictures, as plain files."""
+    floor = os.path.join(ROOT, "tests/web/floor.html")
+
+    class Handler(http.server.SimpleHTTPRequestHandler):
+        def translate_path(self, path):
+            return floor if path.split("?")[0] == "/floor.html" else super().translate_path(path)
+
+        def log_message(self, format, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=assets))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def run_bench(web, assets, profile):
+    server, url = serve(web)
+    floor_server, assets_url = serve_floor(assets)
+    figures = []
+    try:
+        browser = cdp.Browser(profile)
+        try:
+            browser.navigate(url + "?lang=en")
+            browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
+            cold = browser.evaluate("bubblecore.page.firstFrameMs")
+            warm = []
+            for _ in range(3):
+                browser.navigate(url + "?lang=en")
+                browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
+                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+            figures.append(("first frame, cold (ms)", cold, "<= 300"))
+            figures.append(("first frame, warm (ms, best of 3)", min(warm), "<= 300"))
+
+            # A full board: the shipped level with the most bubbles.
+            open_page(browser, url + f"?lang=en&level={FULL_BOARD_LEVEL}")
+            game = browser.evaluate(GAME_FRAMES)
+            sprites = browser.evaluate("bubblecore.page.lastFramePictures()")
+            size = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+            pictures = len(sprites)
+            browser.navigate(assets_url + "floor.html")
+            browser.wait_for("window.runFloor", 10, "the floor page")
+            for sprite in sprites:
+                sprite[0] = sprite[0][len("/assets/"):]
+            floor = browser.evaluate(f"runFloor({json.dumps(sprites)}, {size[0]}, {size[1]}, {FRAMES})")
+            figures.append((f"full board frame in the page (ms, level {FULL_BOARD_LEVEL}, {pictures} pictures)", game,
+                            f"<= 1.2 x floor = {1.2 * floor:.2f} and <= 16.7"))
+            figures.append(("floor page: the same pictures with plain drawImage (ms)", floor, ""))
+        finally:
+            browser.close()
+    finally:
+        server.shutdown()
+        floor_server.shutdown()
+    raw, packed, cjk = sizes(web)
+    figures.append(("download, raw (MB)", raw / 1e6, ""))
+    figures.append(("download, gzipped (MB)", packed / 1e6, "<= 6"))
+    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, ""))
+    for name, value, goal in figures:
+        print(f"{name:58s} {value:10.2f}   {goal}")
+
+
+FULL_BOARD_LEVEL = 19
+FRAMES = 120
+# Frames of the running level as the game makes them (update and drawing through the wasm core,
+# played onto the canvas), each timed to the end of the canvas' work (a one-pixel read), as the
+# floor page times its own.
+GAME_FRAMES = """(function () {
+  var c = document.getElementById('canvas').getContext('2d');
+  bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1);
+  var start = performance.now();
+  for (var i = 0; i < %d; i++) { bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1); }
+  return (performance.now() - start) / %d;
+})()""" % (FRAMES, FRAMES)
+
+
+def main():
+    args = sys.argv[1:]
+    bench = "--bench" in args
+    args = [a for a in args if a != "--bench"]
+    if len(args) not in (2, 3):
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    web, shots = args[:2]
+    assets = args[2] if len(args) == 3 else os.path.join(ROOT, "build/assets")
+    if not os.path.exists(os.path.join(web, "bubblecore.wasm")):
+        print(f"browser_test: no page in {web} (make web)", file=sys.stderr)
+        return 1
+    os.makedirs(shots, exist_ok=True)
+    profile = tempfile.mkdtemp(prefix="bubblecore-chromium-")
+    try:
+        if bench:
+            run_bench(web, assets, profile)
+        else:
+            run_test(web, shots, profile)
+            print(f"browser_test: passed; screenshots in {shots}")
+    except AssertionError as failure:
+        print(f"browser_test: FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
