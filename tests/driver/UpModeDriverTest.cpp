@@ -92,4 +92,29 @@ TEST_F(UpModeDriver, AWholeClimbFromTheLevelMap) {
   release(a);
 }
 
+TEST_F(UpModeDriver, AWholeFallThroughTheContinueDialog) {
+  // Rung 12 plays stage 16, whose only shot cannot win; the player gives up when offered more.
+  auto a = run("--overlay overlay --now 1700000000 --seed 5",
+               {"store set ml 60", "store set upl 12", "store set utl 16", "store set ckn 1700000000", "start",
+                "button 21", "frames 1", "button 21", "button 1", "frames 1",  // 5..9: into the game
+                "shoot 90", "settle", "wait 0.3", "state",                     // 10..13: out of bubbles
+                "button 2", "frames 1", "state",                               // 14..16: given up
+                "button 1", "frames 1", "state",                               // 17..19: back on the ladder
+                "wait 0.6", "state", "progress"},
+               dir.path());
+  ASSERT_EQ(a.size(), 23u);
+  for (size_t i : {5u, 7u, 8u, 10u, 14u, 17u}) EXPECT_EQ(errorOf(a[i]), "") << "answer " << i;
+  EXPECT_EQ(topDialog(a[13]), "GameBack");  // the continue dialog, by its layout
+  EXPECT_EQ(topDialog(a[16]), "GameFailUpLayer");
+  EXPECT_EQ(text(a[19], "scene"), "UpLevelLayer");
+  EXPECT_EQ(text(a[19], "title"), "Rung 12");
+  EXPECT_EQ(text(a[21], "title"), "Rung 11");
+  EXPECT_EQ(integer(a[22], "upl"), 11);
+  EXPECT_EQ(integer(a[22], "updiff"), -1);
+  EXPECT_EQ(integer(a[22], "upstatus"), 2);
+  EXPECT_EQ(integer(a[22], "utl"), -1);
+  EXPECT_EQ(integer(a[22], "life"), 4) << "a lost rung keeps the life it took";
+  release(a);
+}
+
 }  // namespace
