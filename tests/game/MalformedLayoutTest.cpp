@@ -18,9 +18,14 @@
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/CheckinLayer.h"
 #include "Classes/dialogs/GameFailLayer.h"
+#include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
+#include "Classes/dialogs/GameWinUpLayer.h"
 #include "Classes/dialogs/LevelDetailLayer.h"
+#include "Classes/dialogs/LevelDetailUpLayer.h"
+#include "Classes/dialogs/NoMoreLevelLayer.h"
 #include "Classes/screens/LevelLayer.h"
+#include "Classes/screens/UpLevelLayer.h"
 #include "Classes/screens/MainScene.h"
 #include "Classes/dialogs/GetCoinsLayout.h"
 #include "Classes/dialogs/NoCoinsLayout.h"
@@ -254,6 +259,7 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"GameScene", [](MalformedLayoutTest* t, const Variant& v) { t->openGameScene(v); }},
       {"MainScene", [](MalformedLayoutTest* t, const Variant& v) { t->openScreen(&MainScene::scene, v); }},
       {"LevelLayer", [](MalformedLayoutTest* t, const Variant& v) { t->openScreen(&LevelLayer::scene, v); }},
+      {"UpLevelLayer", [](MalformedLayoutTest* t, const Variant& v) { t->openScreen(&UpLevelLayer::scene, v); }},
   };
   const std::map<std::string, std::function<BaseLayer*()>> dialogs = {
       {"AddHeartLayer", [] { return AddHeartLayer::getLayer(); }},
@@ -266,6 +272,10 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"GameWinLayer", [] { return GameWinLayer::getLayer(30); }},
       {"GameFailLayer", [] { return GameFailLayer::getLayer(); }},
       {"LevelDetailLayer", [] { return LevelDetailLayer::getLayer(1); }},
+      {"NoMoreLevelLayer", [] { return NoMoreLevelLayer::getLayer("invited"); }},
+      {"LevelDetailUpLayer", [] { return LevelDetailUpLayer::getLayer(1); }},
+      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3); }},
+      {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(); }},
   };
   int files = 0, variants = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
