@@ -314,6 +314,29 @@ TEST_F(UpMode, APlayButtonWhoseGameCannotBeBuiltStaysOnTheMapAndDrawsAgain) {
   EXPECT_EQ(data->getLifeCount(), 5);
 }
 
+TEST_F(UpMode, LeavingARungBeforeItsFirstShotReturnsToTheLadderAndKeepsItsStage) {
+  writeWinnableStages(440, 15);
+  data->setMaxLevel(60);
+  data->setUpCurrentLevelTmp(15);
+  UpLevelLayer* map = openUpMap();
+  ASSERT_NE(map, nullptr);
+  press(startButton(map));
+  press(dialogButton(topDialog<LevelDetailUpLayer>(), 1));
+  frames(2);
+  ASSERT_NE(dynamic_cast<GameScene*>(screen()), nullptr);
+  auto& dispatcher = Director::getInstance().getEventDispatcher();
+  dispatcher.dispatchKey(KeyCode::Back, true);
+  dispatcher.dispatchKey(KeyCode::Back, false);
+  frames(11);  // the settings dialog pops in
+  auto* settings = topDialog<PauseLayer>();
+  ASSERT_NE(settings, nullptr);
+  press(dialogButton(settings, 1));
+  frames(1);
+  EXPECT_NE(upMap(), nullptr);
+  EXPECT_EQ(data->getLifeCount(), 5);
+  EXPECT_EQ(data->getUpCurrentLevelTmp(), 15) << "the rung keeps its stage until a result";
+}
+
 TEST_F(UpMode, WinDialogShowsScoreZeroAndOneStarWhateverTheGame) {
   writeWinnableStages(440, 15);
   GameScene* game = play(15, 1);
