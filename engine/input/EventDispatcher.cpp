@@ -5,6 +5,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/node/Node.h"
+#include "engine/storage/UserDefault.h"
 
 namespace engine {
 
@@ -129,6 +130,7 @@ std::vector<EventListenerTouchOneByOne*> EventDispatcher::touchOrder() const {
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
+  StoreWriteBatch writes;
   ++dispatching_;
   if (phase == TouchPhase::Began) {
     for (auto* l : claimed_) l->release();
@@ -176,6 +178,7 @@ std::vector<Node*> EventDispatcher::claimingNodes() const {
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {
+  StoreWriteBatch writes;
   ++dispatching_;
   std::vector<EventListenerKeyboard*> order;
   for (EventListener* l : listeners_)

@@ -5,8 +5,9 @@
 // already stored writes nothing. Outside a frame a setter is durable when it returns; inside one
 // (between frameBegan and frameEnded, which the director calls) the frame's writes are gathered in
 // one transaction that commits when the frame ends, so a value is durable once the frame that set
-// it has ended, at the cost of one sync per frame instead of one per value. Reads always see the
-// latest writes.
+// it has ended, at the cost of one sync per frame instead of one per value. The handlers of one
+// touch or key event share a commit the same way (StoreWriteBatch). Reads always see the latest
+// writes.
 //
 // A file that is not a sound database is moved aside (with a log line) and the store starts
 // afresh from defaults. When the file cannot be opened at all the store still answers: getters
@@ -46,6 +47,7 @@ class UserDefault {
   // The frame's bracket: writes in between share one transaction, committed by frameEnded.
   void frameBegan() { inFrame_ = true; }
   void frameEnded();
+  bool isInFrame() const { return inFrame_; }
   // Transactions committed since the process started: what the writes have cost in syncs.
   static unsigned long getCommitCount();
 
@@ -70,6 +72,24 @@ class UserDefault {
   bool openFailed_ = false;
   bool inFrame_ = false;
   bool inTransaction_ = false;
+};
+
+// The writes of one input event (a touch phase, a key) in one commit, made when its handlers have
+// returned: a purchase's coins and its item land together or not at all. Inside a frame the
+// frame's own transaction takes them.
+class StoreWriteBatch {
+ public:
+  StoreWriteBatch() : mine_(!UserDefault::getInstance()->isInFrame()) {
+    if (mine_) UserDefault::getInstance()->frameBegan();
+  }
+  ~StoreWriteBatch() {
+    if (mine_) UserDefault::getInstance()->frameEnded();
+  }
+  StoreWriteBatch(const StoreWriteBatch&) = delete;
+  StoreWriteBatch& operator=(const StoreWriteBatch&) = delete;
+
+ private:
+  bool mine_;
 };
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // What store writes cost the game: starting a level that changes no stored value commits nothing,
-// and a won level's many values share the commit of the frame that sets them.
+// a frame's many values share the commit of that frame, and an input event's those of the event.
 #include <gtest/gtest.h>
 
 #include "engine/storage/UserDefault.h"
@@ -41,6 +41,16 @@ TEST_F(StoreWritesTest, AFramesWritesShareOneCommit) {
   UserDefault::reset();
   EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), 1234);
   EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 80);
+}
+
+TEST_F(StoreWritesTest, AnInputEventsWritesShareOneCommit) {
+  GameScene* game = startLevel({{1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6}});
+  ASSERT_NE(game, nullptr);
+  ASSERT_EQ(GameData::getInstance()->getLifeCount(), 5);
+  unsigned long before = UserDefault::getCommitCount();
+  shoot(game, 80);  // the frontier's first shot spends a life: the count and its clock
+  EXPECT_EQ(GameData::getInstance()->getLifeCount(), 4);
+  EXPECT_EQ(UserDefault::getCommitCount(), before + 1);
 }
 
 }  // namespace
