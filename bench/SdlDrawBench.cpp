@@ -48,6 +48,11 @@ double floorFrameSeconds(const std::vector<Placed>& sprites, float boardScale, f
   std::string sheet = FileUtils::getInstance()->fullPathForFilename("bubbles.png");
   SDL_Surface* picture = renderer ? IMG_Load(sheet.c_str()) : nullptr;
   SDL_Texture* texture = picture ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+  if (texture) {
+    // Sampled as the game samples its pictures: blended, linear when scaled.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
   std::vector<double> rounds;
   for (int round = 0; texture && round < 7; ++round) {
     auto start = std::chrono::steady_clock::now();
