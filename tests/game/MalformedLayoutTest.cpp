@@ -17,8 +17,10 @@
 
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/CheckinLayer.h"
+#include "Classes/dialogs/GameBackLayer.h"
 #include "Classes/dialogs/GameFailLayer.h"
 #include "Classes/dialogs/GameFailUpLayer.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "Classes/dialogs/GameWinUpLayer.h"
 #include "Classes/dialogs/LevelDetailLayer.h"
@@ -276,6 +278,11 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"LevelDetailUpLayer", [] { return LevelDetailUpLayer::getLayer(1); }},
       {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3); }},
       {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(); }},
+      {"GameBack", [] {
+         static LevelState state;
+         return GameBackLayer::getLayer(1, &state);
+       }},
+      {"GameSetting", [] { return PauseLayer::getLayer(); }},
   };
   int files = 0, variants = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
