@@ -99,6 +99,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       *folder = path.lexically_normal().string();
     } else if (arg == "--data") {
       if (!value(&o->data)) return false;
+    } else if (arg == "--record") {
+      if (!value(&o->record)) return false;
     } else if (arg == "--now" || arg == "--seed" || arg == "--window-height") {
       if (!value(&v)) return false;
       if (!parseNumber(v, &number)) {
@@ -188,7 +190,10 @@ Driver::~Driver() {
 void Driver::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
 void Driver::runFrames(long count) {
-  for (long i = 0; i < count; ++i) Director::getInstance().drawFrame(engine::HeadlessPlatform::kFrameSeconds);
+  for (long i = 0; i < count; ++i) {
+    Director::getInstance().drawFrame(engine::HeadlessPlatform::kFrameSeconds);
+    if (frameObserver_) frameObserver_();
+  }
 }
 
 std::string Driver::handle(const std::string& line, bool* quit) {
