@@ -286,12 +286,22 @@ void Driver::addGenericCommands() {
     return okResult();
   });
   addCommand("key", [](const auto& args, std::string* error) -> json_t* {
-    if (args.size() != 1 || args[0] != "back") {
-      *error = "usage: key back";
+    using engine::KeyCode;
+    static const std::map<std::string, KeyCode> names = {
+        {"back", KeyCode::Back},   {"menu", KeyCode::Menu},   {"left", KeyCode::Left},   {"right", KeyCode::Right},
+        {"up", KeyCode::Up},       {"down", KeyCode::Down},   {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
+        {"tab", KeyCode::Tab},     {"1", KeyCode::Digit1},    {"2", KeyCode::Digit2},    {"3", KeyCode::Digit3}};
+    auto it = args.empty() ? names.end() : names.find(args[0]);
+    bool fine = args.size() == 2 && args[1] == "fine";
+    if (it == names.end() || args.size() > 2 || (args.size() == 2 && !fine)) {
+      *error = "usage: key back|menu|left|right|up|down|enter|space|tab|1|2|3 [fine]";
       return nullptr;
     }
-    Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, true);
-    Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+    auto& dispatcher = Director::getInstance().getEventDispatcher();
+    dispatcher.setFineModifier(fine);
+    dispatcher.dispatchKey(it->second, true);
+    dispatcher.dispatchKey(it->second, false);
+    dispatcher.setFineModifier(false);
     return okResult();
   });
   addCommand("clock", [this](const auto& args, std::string* error) -> json_t* {
