@@ -292,7 +292,8 @@ class GameScene : public engine::Layer,
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;
-  engine::Label* angleLabel_ = nullptr;  // a child of this screen
+  engine::Node* angleTag_ = nullptr;     // a child of this screen, holding angleLabel_
+  engine::Label* angleLabel_ = nullptr;
 };
 
 class GameSceneLoader : public engine::LayerLoader {

@@ -8,6 +8,7 @@
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "engine/base/Director.h"
+#include "engine/node/LayerColor.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Label.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr float kDegreesPerRadian = 57.29577951308232f;
 constexpr int kSwapTag = 1;
+constexpr float kAngleTagWidth = 46, kAngleTagHeight = 17;
 constexpr int kPropTags[] = {2, 3, 4};  // guide line, bomb, colour bubble
 
 Vec2 directionAt(float degrees) {
@@ -32,10 +34,15 @@ void GameScene::initKeyboard() {
   auto* keys = EventListenerKeyboard::create();
   keys->onKeyPressed = [this](KeyCode key, Event*) { onKeyboardKey(key); };
   Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
-  angleLabel_ = Label::createWithSystemFont("", "Arial", 11);
+  // A dark tag between the waiting bubble and the shooter, clear of the aim and the prop buttons.
+  angleTag_ = LayerColor::create({20, 16, 60, 190}, kAngleTagWidth, kAngleTagHeight);
+  angleTag_->setPosition(shooterOrigin.x - 30 - kAngleTagWidth, shooterOrigin.y - 14);
+  angleTag_->setVisible(false);
+  addChild(angleTag_, 90);
+  angleLabel_ = Label::createWithSystemFont("", "Arial", 12);
   angleLabel_->setTextColor({255, 255, 255, 255});
-  angleLabel_->setVisible(false);
-  addChild(angleLabel_, 90);
+  angleLabel_->setPosition(kAngleTagWidth / 2, kAngleTagHeight / 2);
+  angleTag_->addChild(angleLabel_);
 }
 
 bool GameScene::acceptsKeyboard() const {
@@ -97,13 +104,10 @@ bool GameScene::keyboardFire() {
 
 void GameScene::showKeyboardAngle(bool shown) {
   keyboardAiming_ = shown;
-  if (!angleLabel_) return;
-  angleLabel_->setVisible(shown);
+  if (!angleTag_) return;
+  angleTag_->setVisible(shown);
   if (!shown) return;
   char text[16];
   std::snprintf(text, sizeof text, "%.1f\u00b0", shotAngle);
   angleLabel_->setString(text);
-  // Beside the shooter, on the side the aim does not cross.
-  float side = shotAngle > 90 ? 1.0f : -1.0f;
-  angleLabel_->setPosition(shooterOrigin.x + side * 44, shooterOrigin.y + 4);
 }

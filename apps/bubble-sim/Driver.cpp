@@ -15,6 +15,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Inspect.h"
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/base/Random.h"
 #include "engine/node/Node.h"
 #include "engine/storage/FileUtils.h"
@@ -99,6 +100,8 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       *folder = path.lexically_normal().string();
     } else if (arg == "--data") {
       if (!value(&o->data)) return false;
+    } else if (arg == "--reduced-motion") {
+      o->reducedMotion = true;
     } else if (arg == "--record") {
       if (!value(&o->record)) return false;
     } else if (arg == "--now" || arg == "--seed" || arg == "--window-height") {
@@ -171,6 +174,7 @@ Driver::Driver(Options options)
   files->setWritablePath(options_.data);
   engine::UserDefault::reset();
   if (options_.seeded) engine::setFixedRandomSeed(true, options_.seed);
+  engine::setReducedMotion(options_.reducedMotion);
   Director::getInstance().setDesignResolution(320, 480);
   Director::getInstance().setVisibleHeight(options_.windowHeight);
   addGenericCommands();

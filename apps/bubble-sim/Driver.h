@@ -28,6 +28,7 @@ struct Options {
   float windowHeight = 480;
   std::vector<std::pair<std::string, std::string>> online;
   std::string record;  // --record FILE: write a replay of the run there
+  bool reducedMotion = false;
 };
 
 // What the commands need of the platform under the game beyond the engine's own interface. The

@@ -409,6 +409,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
   Options options = recording.options;
   options.assets = base.assets;
   options.overlay = base.overlay;
+  options.reducedMotion = base.reducedMotion;  // decoration only: the outcome must not change
   Driver driver(options);
   setup(driver);
   for (const auto& [key, value] : recording.store) engine::UserDefault::getInstance()->setStringForKey(key.c_str(), value);

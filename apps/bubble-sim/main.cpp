@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: bubble-sim [--assets DIR] [--overlay DIR] [--data DIR] [--now EPOCH] [--seed N]\n"
                  "                  [--lang en|zh] [--window-height H] [--online KEY=VALUE]... [--record FILE]\n"
-                 "       bubble-sim replay FILE [--assets DIR] [--overlay DIR]\n");
+                 "                  [--reduced-motion]\n"
+                 "       bubble-sim replay FILE [--assets DIR] [--overlay DIR] [--reduced-motion]\n");
     return 2;
   }
   if (!replay.empty()) return sim::runReplay(replay, options, addCommands);

@@ -14,6 +14,7 @@ file(GLOB GOLDEN_REPLAYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replays/*.r
 foreach(replay ${GOLDEN_REPLAYS})
   get_filename_component(name ${replay} NAME_WE)
   add_test(NAME replay.${name} COMMAND bubble-sim replay ${replay})
+  add_test(NAME replay.${name}.reduced_motion COMMAND bubble-sim replay ${replay} --reduced-motion)
 endforeach()
 if(GOLDEN_REPLAYS)
   list(GET GOLDEN_REPLAYS 0 first_replay)
