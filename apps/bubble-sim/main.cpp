@@ -10,8 +10,8 @@
 #include "apps/bubble-sim/HostCommands.h"
 #include "apps/bubble-sim/Replay.h"
 #include "apps/bubble-sim/ScreenshotCommand.h"
-#include "apps/bubble-sim/UiCommands.h"
 #include "apps/bubble-sim/SolveCommand.h"
+#include "apps/bubble-sim/UiCommands.h"
 
 namespace {
 
