@@ -5,6 +5,7 @@
 #include <string>
 
 #include "apps/bubble-sim/AppCommands.h"
+#include "Classes/screens/KeyboardFocus.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
 #include "apps/bubble-sim/HostCommands.h"
@@ -21,6 +22,7 @@ void addCommands(sim::Driver& driver) {
   sim::addUiCommands(driver);
   sim::addAppCommands(driver);
   sim::addSolveCommand(driver);
+  KeyboardFocus::install();
 #ifdef BUBBLE_HAVE_SDL
   sim::addScreenshotCommand(driver);
 #else

@@ -115,4 +115,16 @@ TEST_F(Keyboard, WinsALevelWithTheKeyboardAlone) {
   for (json_t* a : answers) json_decref(a);
 }
 
+// Arrows and Enter alone: the map's first icon, its level start dialog's main button, the game.
+TEST_F(Keyboard, GoesFromTheMapIntoALevel) {
+  auto answers = run("--seed 1", {"start", "frames 120", "key down", "key enter", "frames 60", "state", "key down",
+                                  "key enter", "frames 120", "state"});
+  ASSERT_EQ(answers.size(), 10u);
+  json_t* dialogs = json_object_get(answers[5], "dialogs");
+  ASSERT_EQ(json_array_size(dialogs), 1u);
+  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "LevelDetailLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[9], "scene")), "GameScene");
+  for (json_t* a : answers) json_decref(a);
+}
+
 }  // namespace
