@@ -22,3 +22,11 @@ if(GOLDEN_REPLAYS)
            COMMAND sh -c "out=$($0 replay $1); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && echo \"$out\" | grep -q 'shot [0-9]*: .*score'"
                    $<TARGET_FILE:bubble-sim-altered-rule> ${first_replay})
 endif()
+
+# The window shows a golden replay as it was played (offscreen, at sixteen times the speed).
+if(TARGET bubble-play AND GOLDEN_REPLAYS)
+  add_test(NAME replay.shown_in_the_window COMMAND bubble-play --replay ${first_replay} --replay-speed 16)
+  set_tests_properties(replay.shown_in_the_window PROPERTIES
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sdl/lsan.supp"
+    PASS_REGULAR_EXPRESSION ", 0 stars left")
+endif()

@@ -268,7 +268,11 @@ void SdlPlatform::run(const std::function<void()>& afterFrame) {
       continue;
     }
     unsigned long framesBefore = renderer_->framesBegun();
-    director.drawFrame(static_cast<float>(dt));
+    if (frameStepper_) {
+      frameStepper_(static_cast<float>(dt));
+    } else {
+      director.drawFrame(static_cast<float>(dt));
+    }
     if (renderer_->framesBegun() == framesBefore) {
       // No scene drew: show a black window rather than whatever the buffer held.
       renderer_->beginFrame(director.getWinSize());
