@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library clean web play-web test-web bench-web
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library replays clean web play-web test-web bench-web
 
 all: build
 
@@ -54,6 +54,10 @@ bench: build
 	$(BUILD)/bin/bubble-bench
 
 assets: build
+
+# Re-records the golden replays of tests/replays/ after a change meant to alter what shots do.
+replays: build
+	sh scripts/record-replays.sh $(BUILD)
 
 # Every libFuzzer target (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each, built with clang in its own folder,
 # from its committed seeds (scripts/fuzz.sh). `make test` runs each for FUZZ_SMOKE_SECONDS.

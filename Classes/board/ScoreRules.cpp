@@ -13,6 +13,12 @@ int truncateToInt(double value) { return value >= INT_MAX ? INT_MAX : static_cas
 
 }  // namespace
 
+#ifdef BUBBLE_ALTERED_RULE
+// A deliberately wrong pop bonus, compiled only into the driver that proves the golden replays
+// notice a changed rule.
+int getPopBonus(int n) { return truncateToInt(2 * bubbleBonusBase(n)) + (n >= 3 ? 1 : 0); }
+#else
 int getPopBonus(int n) { return truncateToInt(2 * bubbleBonusBase(n)); }
+#endif
 
 int getDropBonus(int n) { return truncateToInt(bubbleBonusBase(n) * 4); }

@@ -1,5 +1,6 @@
 #include "Classes/dialogs/PauseLayer.h"
 
+#include "Classes/dialogs/SettingsExtras.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
@@ -31,6 +32,7 @@ void PauseLayer::onLoaded() {
   text(lbMusic, "game_music");
   text(lbNotify, "game_notify");
   updateToggleButtons();
+  addSettingsExtras(*this);
 }
 
 void PauseLayer::onEntrance() {

@@ -88,6 +88,7 @@ bool GameScene::init() {
   touchListener->onTouchCancelled = [this](Touch*, Event*) { aiming_ = false; };
   touchListener->setEnabled(false);
   Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touchListener, 1, this);
+  initKeyboard();
   auto* keys = EventListenerKeyboard::create();
   keys->onKeyReleased = [this](KeyCode key, Event*) {
     if (key == KeyCode::Back) onBackKey();

@@ -13,6 +13,7 @@
 #include "Classes/game/Bubble.h"
 #include "Classes/services/StageInfo.h"
 #include "engine/base/Inspect.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/layout/LayoutBinding.h"
 #include "engine/layout/NodeLoader.h"
 #include "engine/node/Node.h"
@@ -98,6 +99,16 @@ class GameScene : public engine::Layer,
   void onTouchEnded(engine::Touch* touch);
   void updateCurRowCount();
   void updateCamera(bool animated = true);
+
+  // Playing without a mouse (GameSceneKeys.cpp): arrows turn the aim by 1 degree (0.1 with the
+  // fine modifier), Space and Enter fire, Tab swaps, 1-3 press the guide-line, bomb and colour
+  // props. The aim's angle is shown while the keyboard aims.
+  static constexpr float kLowestKeyboardAngle = 17.5f;  // the shooter refuses flatter shots
+  void onKeyboardKey(engine::KeyCode key);
+  // Turns the aim by `degrees` (positive = to the left); false when the game takes no aim now.
+  bool keyboardTurn(float degrees);
+  bool keyboardFire();
+  bool isKeyboardAiming() const { return keyboardAiming_; }
 
   // Flight (GameSceneFlight.cpp).
   static constexpr float kFlightInterval = 0.0125f;
@@ -224,6 +235,11 @@ class GameScene : public engine::Layer,
   void adjustPropPricesForStage();
   void setPriceLabel(int tag, int price);
   void aimAt(engine::Vec2 point);
+  // Fires the ready bubble along `direction` when the game takes a shot now.
+  void fireToward(engine::Vec2 direction);
+  void initKeyboard();
+  bool acceptsKeyboard() const;
+  void showKeyboardAngle(bool shown);
   // A touch may aim: a bubble in the shooter, the game open, no shot's chain running.
   bool isAimable() const;
   // Where the camera puts the ready bubble for the current shotAngle, in boardLayer coordinates.
@@ -275,6 +291,9 @@ class GameScene : public engine::Layer,
   int shotChainHolds_ = 0;
   bool cameraMoving_ = false;
   bool aiming_ = false;
+  bool keyboardAiming_ = false;
+  engine::Node* angleTag_ = nullptr;     // a child of this screen, holding angleLabel_
+  engine::Label* angleLabel_ = nullptr;
 };
 
 class GameSceneLoader : public engine::LayerLoader {

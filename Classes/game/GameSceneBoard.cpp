@@ -8,6 +8,7 @@
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
+#include "engine/base/Motion.h"
 #include "engine/base/Random.h"
 #include "engine/tmx/TMXTiledMap.h"
 
@@ -91,7 +92,7 @@ bool GameScene::initBoard() {
       bubble->setRowIndex(r);
       bubble->setColumnIndex(c);
       boardBubbles.push_back(bubble);
-      if (color == COLOR_SPAWNER) {
+      if (color == COLOR_SPAWNER && !engine::isReducedMotion()) {
         bubble->runAction(RepeatForever::create(
             Sequence::create(ScaleTo::create(0.5f, 0.9f, 1.1f), ScaleTo::create(0.5f, 1.1f, 0.9f))));
       }

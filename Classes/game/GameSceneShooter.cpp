@@ -137,6 +137,7 @@ bool GameScene::onTouchBegan(Touch* touch) {
   if (location.y < 100 || location.y >= winSize().height - 32) return false;
   guideNode->removeAllChildren();
   guideNode->setRotation(0);
+  showKeyboardAngle(false);
   aimAt(location);
   aiming_ = true;
   return true;
@@ -150,8 +151,12 @@ void GameScene::onTouchMoved(Touch* touch) {
 void GameScene::onTouchEnded(Touch* touch) {
   bool aimed = aiming_;
   aiming_ = false;
-  if (!aimed || !isAimable() || leftBubbleCount <= 0) return;
-  Vec2 direction = (touch->getPreviousLocation() - shooterOrigin).normalized();
+  if (!aimed) return;
+  fireToward((touch->getPreviousLocation() - shooterOrigin).normalized());
+}
+
+void GameScene::fireToward(Vec2 direction) {
+  if (!isAimable() || leftBubbleCount <= 0) return;
   shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
   shooterSprite->setRotation(90 - shotAngle);
   guideNode->removeAllChildren();

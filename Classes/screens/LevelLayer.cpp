@@ -22,6 +22,7 @@
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/NodeLoader.h"
@@ -219,7 +220,7 @@ LsTouch* LevelLayer::getSpriteByLevel(int index) {
     if (index == open - 1) {
       Sprite* light = Sprite::create("level_current_light.png");
       light->setPosition(size.width / 2, size.height / 2);
-      light->runAction(RepeatForever::create(RotateBy::create(1, 18)));
+      if (!engine::isReducedMotion()) light->runAction(RepeatForever::create(RotateBy::create(1, 18)));
       icon->addChild(light, -1);
     }
   }

@@ -1,16 +1,22 @@
 // bubble-play: the game in a desktop window, launched as every front end launches it (GameLaunch):
-// the title, then the level map.
+// the title, then the level map. With --replay FILE it shows a recorded run instead.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Classes/GameLaunch.h"
+#include "Classes/screens/KeyboardFocus.h"
+#include "Classes/services/SearchPaths.h"
+#include "apps/bubble-play/DesktopSettings.h"
+#include "apps/bubble-play/ReplayViewer.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "host/desktop/DesktopHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/platform/Device.h"
 #include "engine/storage/UserDefault.h"
 #include "host/desktop/VideoStandIn.h"
@@ -26,10 +32,16 @@ struct Options {
   int level = 0;  // 0: start on the level map
   long frames = 0;  // quit after this many frames (0 = play on): for start-up timings and smoke runs
   std::string assets, data, lang;
+  bool reducedMotion = false;
+  std::string replay;  // show this replay instead of playing
+  int replaySpeed = 1;
 };
 
 void printUsage() {
-  std::fprintf(stderr, "usage: bubble-play [--level N] [--assets DIR] [--data DIR] [--lang en|zh] [--frames N]\n");
+  std::fprintf(stderr,
+               "usage: bubble-play [--level N] [--assets DIR] [--data DIR] [--lang en|zh] [--frames N] [--reduced-motion]\n"
+               "       bubble-play --replay FILE [--replay-speed 1|2|4|8|16]   (Space pauses, Right/+ faster, Left/- slower, Escape ends)\n"
+               "  keys: arrows aim (Shift: finer), Space or Enter fires, Tab swaps, 1-3 props, Escape is back\n");
 }
 
 std::filesystem::path executableFolder() {
@@ -53,7 +65,12 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       *error = "";
       return false;
     }
-    if (arg != "--level" && arg != "--assets" && arg != "--data" && arg != "--lang" && arg != "--frames") {
+    if (arg == "--reduced-motion") {
+      o->reducedMotion = true;
+      continue;
+    }
+    if (arg != "--level" && arg != "--assets" && arg != "--data" && arg != "--lang" && arg != "--frames" &&
+        arg != "--replay" && arg != "--replay-speed") {
       *error = "unknown option " + arg;
       return false;
     }
@@ -84,6 +101,14 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->assets = value;
     } else if (arg == "--data") {
       o->data = value;
+    } else if (arg == "--replay") {
+      o->replay = value;
+    } else if (arg == "--replay-speed") {
+      if (value != "1" && value != "2" && value != "4" && value != "8" && value != "16") {
+        *error = "--replay-speed must be 1, 2, 4, 8 or 16";
+        return false;
+      }
+      o->replaySpeed = std::atoi(value.c_str());
     } else if (value != "en" && value != "zh") {
       *error = "--lang must be en or zh";
       return false;
@@ -120,9 +145,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kNoDisplay);
     return 1;
   }
+  ReplayViewer viewer;
+  std::string replayData;  // a replay plays on a folder of its own, never on the player's progress
+  if (!options.replay.empty()) {
+    if (!viewer.load(options.replay, &error)) {
+      std::fprintf(stderr, "bubble-play: %s\n", error.c_str());
+      return 2;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "bubble-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "bubble-play: cannot make a temporary folder for the replay\n");
+      return 1;
+    }
+    options.data = replayData = pattern;
+  }
   LaunchOptions launch{options.assets, options.data, options.lang, options.level, {}};
   if (!GameLaunch::prepare(launch, &error)) std::fprintf(stderr, "bubble-play: %s\n", error.c_str());
-  auto platform = engine::SdlPlatform::openWindow({}, &error);
+  // The option calms this run; the stored setting every run.
+  engine::setReducedMotion(options.reducedMotion ||
+                           engine::UserDefault::getInstance()->getBoolForKey(kReducedMotionKey, false));
+  engine::SdlPlatform::WindowOptions window;
+  if (!replayData.empty()) {
+    // The shape the replay was played at: the camera and the aim depend on the visible height.
+    window.width = 640;
+    window.height = static_cast<int>(std::lround(640 * viewer.windowHeight() / 320));
+  }
+  auto platform = engine::SdlPlatform::openWindow(window, &error);
   if (!platform) {
     // The reason is in the system log (BUBBLECORE_LOG_STDERR=1 shows it).
     engine::logSystem("main", "%s", error.c_str());
@@ -131,7 +179,22 @@ int main(int argc, char** argv) {
   }
   engine::setPlatform(platform.get());
   host::startDesktopVideos();  // videos, prices and alarms answered on the desktop
+  KeyboardFocus::install();
+  installDesktopSettings();
   int status = 0;
+  if (!replayData.empty()) {
+    installLanguageSearchPaths(options.lang);
+    viewer.prepare();
+    ReplayViewer::setSpeed(options.replaySpeed);
+    status = viewer.run(*platform) ? 0 : 1;
+    Director::getInstance().reset();
+    host::DesktopHost::getInstance().uninstall();
+    engine::UserDefault::reset();
+    engine::setPlatform(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(replayData, ignored);
+    return status;
+  }
   launch.beforeNewScreen = [&platform] { platform->adoptWindowShape(); };
   if (GameLaunch::launch(launch)) {
     long framesLeft = options.frames;

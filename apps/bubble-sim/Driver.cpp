@@ -15,6 +15,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Inspect.h"
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/base/Random.h"
 #include "engine/node/Node.h"
 #include "engine/storage/FileUtils.h"
@@ -99,6 +100,10 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       *folder = path.lexically_normal().string();
     } else if (arg == "--data") {
       if (!value(&o->data)) return false;
+    } else if (arg == "--reduced-motion") {
+      o->reducedMotion = true;
+    } else if (arg == "--record") {
+      if (!value(&o->record)) return false;
     } else if (arg == "--now" || arg == "--seed" || arg == "--window-height") {
       if (!value(&v)) return false;
       if (!parseNumber(v, &number)) {
@@ -169,6 +174,7 @@ Driver::Driver(Options options)
   files->setWritablePath(options_.data);
   engine::UserDefault::reset();
   if (options_.seeded) engine::setFixedRandomSeed(true, options_.seed);
+  engine::setReducedMotion(options_.reducedMotion);
   Director::getInstance().setDesignResolution(320, 480);
   Director::getInstance().setVisibleHeight(options_.windowHeight);
   addGenericCommands();
@@ -188,7 +194,10 @@ Driver::~Driver() {
 void Driver::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 
 void Driver::runFrames(long count) {
-  for (long i = 0; i < count; ++i) Director::getInstance().drawFrame(engine::HeadlessPlatform::kFrameSeconds);
+  for (long i = 0; i < count; ++i) {
+    Director::getInstance().drawFrame(engine::HeadlessPlatform::kFrameSeconds);
+    if (frameObserver_) frameObserver_();
+  }
 }
 
 std::string Driver::handle(const std::string& line, bool* quit) {
@@ -281,12 +290,22 @@ void Driver::addGenericCommands() {
     return okResult();
   });
   addCommand("key", [](const auto& args, std::string* error) -> json_t* {
-    if (args.size() != 1 || args[0] != "back") {
-      *error = "usage: key back";
+    using engine::KeyCode;
+    static const std::map<std::string, KeyCode> names = {
+        {"back", KeyCode::Back},   {"menu", KeyCode::Menu},   {"left", KeyCode::Left},   {"right", KeyCode::Right},
+        {"up", KeyCode::Up},       {"down", KeyCode::Down},   {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
+        {"tab", KeyCode::Tab},     {"1", KeyCode::Digit1},    {"2", KeyCode::Digit2},    {"3", KeyCode::Digit3}};
+    auto it = args.empty() ? names.end() : names.find(args[0]);
+    bool fine = args.size() == 2 && args[1] == "fine";
+    if (it == names.end() || args.size() > 2 || (args.size() == 2 && !fine)) {
+      *error = "usage: key back|menu|left|right|up|down|enter|space|tab|1|2|3 [fine]";
       return nullptr;
     }
-    Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, true);
-    Director::getInstance().getEventDispatcher().dispatchKey(engine::KeyCode::Back, false);
+    auto& dispatcher = Director::getInstance().getEventDispatcher();
+    dispatcher.setFineModifier(fine);
+    dispatcher.dispatchKey(it->second, true);
+    dispatcher.dispatchKey(it->second, false);
+    dispatcher.setFineModifier(false);
     return okResult();
   });
   addCommand("clock", [this](const auto& args, std::string* error) -> json_t* {

@@ -27,6 +27,8 @@ struct Options {
   std::string lang = "en";
   float windowHeight = 480;
   std::vector<std::pair<std::string, std::string>> online;
+  std::string record;  // --record FILE: write a replay of the run there
+  bool reducedMotion = false;
 };
 
 // What the commands need of the platform under the game beyond the engine's own interface. The
@@ -64,6 +66,8 @@ class Driver {
   void runFrames(long count);
   // The headless run's platform (only there).
   engine::HeadlessPlatform& platform() { return *headless_; }
+  // Called after every frame the driver runs (replays watch the shots through it).
+  void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
   const Options& options() const { return options_; }
 
  private:
@@ -78,6 +82,7 @@ class Driver {
   std::map<std::string, Command> commands_;
   std::vector<std::function<void(json_t*)>> stateSections_;
   std::string temporaryData_;
+  std::function<void()> frameObserver_;
 };
 
 // Helpers for commands.

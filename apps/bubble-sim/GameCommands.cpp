@@ -6,6 +6,7 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/Screens.h"
+#include "Classes/services/ProgressTransfer.h"
 #include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
@@ -76,6 +77,16 @@ json_t* progress() {
   }
   json_object_set_new(o, "scores", scores);
   return o;
+}
+
+// `progress export FILE` and `progress import FILE`; an import answers what it replaced.
+json_t* transferProgress(const std::vector<std::string>& args, std::string* error) {
+  bool done = args[0] == "export" ? exportProgressToFile(args[1], error) : importProgressFromFile(args[1], error);
+  if (!done) {
+    *error = "progress " + args[0] + ": " + *error;
+    return nullptr;
+  }
+  return okResult();
 }
 
 // Why the game would not take a touch now.
@@ -215,8 +226,9 @@ void addGameCommands(Driver& driver) {
     return result;
   });
   driver.addCommand("progress", [](const auto& args, std::string* error) -> json_t* {
+    if (args.size() == 2 && (args[0] == "export" || args[0] == "import")) return transferProgress(args, error);
     if (!args.empty()) {
-      *error = "usage: progress";
+      *error = "usage: progress | progress export FILE | progress import FILE";
       return nullptr;
     }
     loadStageTableOnce();

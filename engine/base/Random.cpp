@@ -40,6 +40,9 @@ int32_t random32() { return static_cast<int32_t>(next32State() >> 33); }
 
 uint32_t randomUint32() { return static_cast<uint32_t>(next32State() >> 32); }
 
+uint64_t random48State() { return state48; }
+uint64_t random32State() { return state32; }
+
 void seedRandom48FromClock() {
   seedRandom48(fixedSeed ? fixedSeedValue : getPlatform().wallClockSeconds());
 }

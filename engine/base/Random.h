@@ -23,6 +23,9 @@ uint32_t randomUint32();
 // Seeds the 48-bit source as a screen does when it is created: with a fixed seed when one has
 // been set (the headless driver's --seed), else with the wall clock.
 void seedRandom48FromClock();
+// The sources' whole states, so that a replay can tell where two runs began to draw differently.
+uint64_t random48State();
+uint64_t random32State();
 void setFixedRandomSeed(bool enabled, int64_t seed);
 
 }  // namespace engine

@@ -31,7 +31,8 @@ class Touch {
 
 class Event {};
 
-enum class KeyCode { Back, Menu, Other };
+// Back and Menu are the phone's keys; the rest come from a desktop keyboard or a gamepad.
+enum class KeyCode { Back, Menu, Other, Left, Right, Up, Down, Enter, Space, Tab, Digit1, Digit2, Digit3 };
 
 class EventListener : public Ref {
  public:
@@ -90,6 +91,10 @@ class EventDispatcher {
   // One touch (id 0) at a design-space point.
   void dispatchTouch(TouchPhase phase, Vec2 location);
   void dispatchKey(KeyCode key, bool pressed);
+  // Whether a key that asks for finer steps (Shift, a gamepad's shoulder) is held; the back end
+  // keeps it current.
+  void setFineModifier(bool held) { fineModifier_ = held; }
+  bool isFineModifierHeld() const { return fineModifier_; }
   // True between touch-down and touch-up of an accepted touch.
   bool isTouchActive() const { return touchActive_; }
   // The nodes of the listeners that claimed the current touch, in claiming order (null for a
@@ -105,6 +110,7 @@ class EventDispatcher {
   std::vector<EventListenerTouchOneByOne*> claimed_;
   Touch touch_;
   bool touchActive_ = false;
+  bool fineModifier_ = false;
   int dispatching_ = 0;
   unsigned nextOrder_ = 0;
 };

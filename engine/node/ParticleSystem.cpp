@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/base/Plist.h"
 #include "engine/platform/Renderer.h"
 #include "engine/sprite/TextureCache.h"
@@ -286,7 +287,9 @@ void ParticleSystem::update(float dt) {
   if (dt < 0) return;
   if (active_) {
     float rate = config_.effectiveEmissionRate();
-    if (rate > 0) {
+    // Reduced motion emits nothing but keeps the system's lifetime, so whatever waits for it
+    // (its removal at the end) happens at the same moment.
+    if (rate > 0 && !isReducedMotion()) {
       float interval = 1 / rate;
       if (particleCount_ < config_.maxParticles) emitCounter_ += dt;
       while (particleCount_ < config_.maxParticles && emitCounter_ > interval) {

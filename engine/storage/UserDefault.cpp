@@ -198,6 +198,37 @@ void UserDefault::frameEnded() {
 
 unsigned long UserDefault::getCommitCount() { return commitCount; }
 
+bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& values) {
+  if (!open()) {
+    logSystem("UserDefault", "cannot store %zu values: the database is not open", values.size());
+    return false;
+  }
+  // A savepoint: a transaction of its own outside a frame, and inside one a part of the frame's
+  // transaction that is kept or dropped whole.
+  if (sqlite3_exec(db_, "SAVEPOINT batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    logSystem("UserDefault", "cannot begin a transaction: %s", sqlite3_errmsg(db_));
+    return false;
+  }
+  bool ok = true;
+  for (const auto& [key, value] : values) {
+    sqlite3_bind_text(upsert_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    ok = sqlite3_step(upsert_) == SQLITE_DONE;
+    if (!ok) logSystem("UserDefault", "cannot store %s: %s", key.c_str(), sqlite3_errmsg(db_));
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (!ok) break;
+  }
+  if (!ok) sqlite3_exec(db_, "ROLLBACK TO batch", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db_, "RELEASE batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    logSystem("UserDefault", "cannot commit: %s", sqlite3_errmsg(db_));
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    ok = false;
+  }
+  return ok;
+}
+
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
   std::string text;
   int value;

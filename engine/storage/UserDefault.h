@@ -40,6 +40,8 @@ class UserDefault {
   std::string getStringForKey(const char* key, const std::string& defaultValue = "");
   void setStringForKey(const char* key, const std::string& value);
   bool hasKey(const char* key);
+  // Stores every pair in one transaction: all of them, or none when any write fails (false).
+  bool setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& values);
 
   // Every key with its stored text, sorted by key (byte order).
   std::vector<std::pair<std::string, std::string>> dump();

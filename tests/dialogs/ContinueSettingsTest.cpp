@@ -7,6 +7,7 @@
 #include "Classes/dialogs/GameFailLayer.h"
 #include "Classes/dialogs/PauseLayer.h"
 #include "Classes/dialogs/RewardCoinsLayer.h"
+#include "Classes/dialogs/SettingsExtras.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
 #include "engine/layout/BuiltInLoaders.h"
@@ -260,6 +261,24 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   settings = open(map, PauseLayer::getLayer());
   press(settings, 3);
   EXPECT_TRUE(has(env.platform().headlessAudio().takeCalls(), "music sounds/bg1.mp3 loop"));
+}
+
+TEST_F(ContinueAndSettings, AFrontEndsExtrasSitInTheSettingsAndAnswerInTheirTitle) {
+  int pressed = 0;
+  setSettingsExtras({{[] { return std::string("Export"); }, [&pressed](PauseLayer&) {
+                        ++pressed;
+                        return std::string("Saved");
+                      }}});
+  PauseLayer* settings = open(game, PauseLayer::getLayer());
+  setSettingsExtras({});
+  ASSERT_NE(button(settings, kSettingsExtraFirstTag), nullptr);
+  EXPECT_EQ(title(settings, kSettingsExtraFirstTag), "Export");
+  press(settings, kSettingsExtraFirstTag);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(title(settings, kSettingsExtraFirstTag), "Saved");
+  EXPECT_NE(settings->getParent(), nullptr) << "the dialog stays open";
+  // Above the dialog's own buttons and inside the panel.
+  EXPECT_GT(button(settings, kSettingsExtraFirstTag)->getPositionY(), button(settings, 0)->getPositionY() + 20);
 }
 
 TEST_F(ContinueAndSettings, LeaveActsByTheScreenBeneath) {

@@ -6,6 +6,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/Motion.h"
 #include "engine/node/ParticleSystem.h"
 #include "engine/storage/FileUtils.h"
 #include "tests/nodes/RecordingRenderer.h"
@@ -139,6 +140,19 @@ TEST_F(ParticleTest, AutoRemoveTakesTheSystemAwayOnceItsLastParticleDies) {
   frames(2);
   EXPECT_TRUE(staying->isActive());
   EXPECT_GT(staying->getParticleCount(), 0);
+}
+
+TEST_F(ParticleTest, ReducedMotionShowsNoParticleAndStillEndsTheSystem) {
+  setReducedMotion(true);
+  auto* removing = burst(0.5f, 0.25f);
+  removing->setAutoRemoveOnFinish(true);
+  scene->addChild(removing);
+  frames(29);
+  EXPECT_TRUE(removing->isActive());
+  EXPECT_EQ(removing->getParticleCount(), 0);
+  frames(25);
+  EXPECT_EQ(scene->getChildrenCount(), 0u) << "a calm system still goes away";
+  setReducedMotion(false);
 }
 
 TEST_F(ParticleTest, OnlyASystemInTheRunningSceneAdvances) {

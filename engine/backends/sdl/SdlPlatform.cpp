@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/backends/sdl/SdlKeys.h"
 #include "engine/base/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/base/Log.h"
@@ -77,6 +78,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::openWindow(const WindowOptions& option
   }
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   p->videoStarted_ = true;
+  startGamepads();
   int width = options.width, height = options.height;
   if (width <= 0 || height <= 0) defaultWindowSize(&width, &height);
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -136,7 +138,7 @@ SdlPlatform::~SdlPlatform() {
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   if (surface_) SDL_FreeSurface(surface_);
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (videoStarted_) stopGamepads(), SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int64_t SdlPlatform::wallClockSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -230,9 +232,12 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         dispatcher.dispatchKey(KeyCode::Back, event.type == SDL_KEYDOWN);
       } else if (event.key.keysym.sym == SDLK_MENU && !event.key.repeat) {
         dispatcher.dispatchKey(KeyCode::Menu, event.type == SDL_KEYDOWN);
+      } else {
+        dispatchSdlKeyOrPad(event, dispatcher);
       }
       break;
     default:
+      dispatchSdlKeyOrPad(event, dispatcher);
       break;
   }
 }
@@ -263,7 +268,11 @@ void SdlPlatform::run(const std::function<void()>& afterFrame) {
       continue;
     }
     unsigned long framesBefore = renderer_->framesBegun();
-    director.drawFrame(static_cast<float>(dt));
+    if (frameStepper_) {
+      frameStepper_(static_cast<float>(dt));
+    } else {
+      director.drawFrame(static_cast<float>(dt));
+    }
     if (renderer_->framesBegun() == framesBefore) {
       // No scene drew: show a black window rather than whatever the buffer held.
       renderer_->beginFrame(director.getWinSize());

@@ -70,6 +70,9 @@ class SdlPlatform : public Platform {
   // (at most kMaxFrameSeconds), until the window closes or quit() is called. `afterFrame` runs
   // after every frame.
   void run(const std::function<void()>& afterFrame = {});
+  // Replaces the director's frame with the stepper's own (given the real seconds elapsed), for a
+  // front end that keeps a clock of its own, such as a replay with pause and faster playback.
+  void setFrameStepper(std::function<void(float seconds)> stepper) { frameStepper_ = std::move(stepper); }
   void quit() { running_ = false; }
   static constexpr float kMaxFrameSeconds = 0.1f;
 
@@ -105,6 +108,7 @@ class SdlPlatform : public Platform {
   SdlViewport viewport_;
   float visibleHeight_ = 0;  // window mode: the design height shown, once chosen
   bool running_ = false;
+  std::function<void(float)> frameStepper_;
   bool mouseDown_ = false;
   bool minimized_ = false;
 };

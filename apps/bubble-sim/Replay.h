@@ -1,0 +1,99 @@
+// Replays of driver runs (docs/replay-format.md): `--record FILE` writes every input stamped with
+// its frame, the level each game played and a check after every shot; `replay FILE` plays the
+// inputs back on a fresh driver and compares the checks, so that a change to any rule shows up as
+// the first shot whose outcome moved.
+#pragma once
+#include <jansson.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/bubble-sim/Driver.h"
+#include "engine/base/Ref.h"
+
+class GameScene;
+
+namespace sim {
+
+inline constexpr int kReplayVersion = 1;
+
+// The state pinned after a shot (or when a game is first seen, as shot 0).
+struct ShotCheck {
+  int game = 0;   // 1 for the first game screen of the run
+  int level = 0;  // the stage id it plays
+  int shot = 0;   // shots landed in that game
+  long frame = 0;
+  std::string board;  // hash of the board's bubbles and the shooter's two
+  int score = 0;
+  int left = 0;  // shots left
+  int starsLeft = 0;
+  uint64_t random48 = 0, random32 = 0;
+};
+
+// What a game screen played: its stage row and a hash of its decrypted map.
+struct GameRecord {
+  int game = 0;
+  long frame = 0;
+  int level = 0, mode = 0;
+  int move = 0, onestar = 0, twostar = 0, threestar = 0;
+  std::string ready;
+  std::string map;
+};
+
+// Watches the running game screen after every frame and command; reports a new game screen and
+// every shot whose chain has ended. Recording and replaying share it, so both take their checks
+// at exactly the same moments.
+class ShotWatcher {
+ public:
+  struct Seen {
+    std::vector<GameRecord> games;
+    std::vector<ShotCheck> checks;
+  };
+  // What is new since the last call. `final` also checks a shot whose chain is still running
+  // (the end of a run).
+  Seen observe(bool final = false);
+
+ private:
+  engine::WeakPtr<GameScene> game_;
+  int games_ = 0;
+  int checkedShots_ = 0;
+};
+
+class ReplayRecorder {
+ public:
+  // Opens FILE and writes the header (the options that make a run repeatable and the store as it
+  // is now). False with a reason in *error.
+  bool open(const std::string& path, const Options& options, std::string* error);
+  // Around every command the driver handles: the line before, its answer after.
+  void beforeCommand();
+  void afterCommand(const std::string& line, const std::string& answer);
+  void frame();
+  // Writes the last checks and the end mark; the file is complete afterwards.
+  void finish();
+  ~ReplayRecorder();
+
+ private:
+  void write(json_t* entry);
+  void flushSeen(bool final);
+  std::FILE* file_ = nullptr;
+  ShotWatcher watcher_;
+  long commandFrame_ = 0;
+  // What a command's own frames bring is written after the command's line.
+  bool inCommand_ = false;
+  std::vector<json_t*> pending_;
+};
+
+// The options a recording must run with: a fixed seed and clock (the real ones when not given).
+void makeRepeatable(Options* options);
+
+// Plays FILE back and prints the outcome; 0 when every shot matches, 1 on the first difference
+// (naming the level, `shot N` and what differs), 2 when the file cannot be read. `base` supplies
+// what a replay does not pin (the asset tree, an overlay); `setup` adds the driver's commands.
+int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup);
+
+// Hash of the board and the shooter as the checks use it (16 hex digits).
+std::string boardHash(const GameScene& game);
+
+}  // namespace sim

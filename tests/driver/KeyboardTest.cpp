@@ -1,0 +1,130 @@
+// Playing without a mouse: the keys reach the angles the mouse reaches, shot for shot, so that a
+// whole level is won with the keyboard alone.
+#include <gtest/gtest.h>
+#include <jansson.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
+
+// The parsed answers of a driver run of `commands`.
+std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands) {
+  TempDir io;
+  {
+    std::ofstream in(io / "in.txt");
+    for (const auto& c : commands) in << c << "\n";
+  }
+  std::vector<json_t*> answers;
+  FILE* pipe = popen((kSim + " " + options + " < " + (io / "in.txt") + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return answers;
+  char line[1 << 16];
+  while (std::fgets(line, sizeof line, pipe))
+    if (json_t* value = json_loads(line, 0, nullptr)) answers.push_back(value);
+  pclose(pipe);
+  return answers;
+}
+
+double number(json_t* o, const char* key) { return json_number_value(json_object_get(o, key)); }
+
+// The key presses that turn the aim from `from` to `to` (both in tenths of a degree).
+void turn(int from, int to, std::vector<std::string>* commands) {
+  int delta = to - from;
+  const char* side = delta > 0 ? "key left" : "key right";
+  for (int i = 0; i < std::abs(delta) / 10; ++i) commands->push_back(side);
+  for (int i = 0; i < std::abs(delta) % 10; ++i) commands->push_back(std::string(side) + " fine");
+}
+
+class Keyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  }
+};
+
+TEST_F(Keyboard, AimsAtTheAnglesTheMouseAimsAt) {
+  for (int tenths : {175, 263, 901, 1234, 1625}) {
+    std::vector<std::string> keys = {"play 1"};
+    turn(900, tenths, &keys);
+    keys.push_back("state");
+    std::vector<std::string> mouse = {"play 1", "aim " + std::to_string(tenths / 10.0), "state"};
+    auto byKeys = run("--seed 2", keys), byMouse = run("--seed 2", mouse);
+    ASSERT_FALSE(byKeys.empty());
+    ASSERT_EQ(byMouse.size(), 3u);
+    json_t *k = byKeys.back(), *m = byMouse.back();
+    EXPECT_NEAR(number(k, "shotAngle"), tenths / 10.0, 1e-4);
+    EXPECT_NEAR(number(m, "shotAngle"), tenths / 10.0, 1e-3);
+    json_t *kGuide = json_object_get(k, "guide"), *mGuide = json_object_get(m, "guide");
+    ASSERT_EQ(json_array_size(kGuide), json_array_size(mGuide)) << tenths;
+    ASSERT_GT(json_array_size(kGuide), 0u);
+    for (size_t i = 0; i < json_array_size(kGuide); ++i)
+      for (size_t axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(json_number_value(json_array_get(json_array_get(kGuide, i), axis)),
+                    json_number_value(json_array_get(json_array_get(mGuide, i), axis)), 0.05);
+    for (json_t* a : byKeys) json_decref(a);
+    for (json_t* a : byMouse) json_decref(a);
+  }
+  // Flatter than the shooter allows stops at its limit.
+  std::vector<std::string> keys = {"play 1"};
+  for (int i = 0; i < 100; ++i) keys.push_back("key right");
+  keys.push_back("state");
+  auto answers = run("--seed 2", keys);
+  EXPECT_NEAR(number(answers.back(), "shotAngle"), 17.5, 1e-4);
+  for (json_t* a : answers) json_decref(a);
+}
+
+// The golden replay of level 1 plays its shots by mouse; the same angles by key win it the same.
+TEST_F(Keyboard, WinsALevelWithTheKeyboardAlone) {
+  std::ifstream golden(std::string(BUBBLE_SOURCE_DIR) + "/tests/replays/level-001.replay");
+  std::string header;
+  ASSERT_TRUE(std::getline(golden, header));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(header, m, std::regex("\"seed\":([0-9]+),\"now\":([0-9]+)")));
+  std::string options = "--seed " + m[1].str() + " --now " + m[2].str();
+  std::vector<std::string> commands = {"play 1"};
+  int aim = 900;
+  long finalScore = -1;
+  for (std::string line; std::getline(golden, line);) {
+    if (std::regex_search(line, m, std::regex("\"input\":\"shoot ([0-9.]+)\""))) {
+      int tenths = static_cast<int>(std::lround(std::stod(m[1].str()) * 10));
+      turn(aim, tenths, &commands);
+      aim = tenths;
+      commands.push_back("key space");
+      commands.push_back("settle 60");
+    } else if (std::regex_search(line, m, std::regex("\"score\":([0-9]+)"))) {
+      finalScore = std::stol(m[1].str());
+    }
+  }
+  commands.push_back("settle 60");
+  commands.push_back("state");
+  auto answers = run(options, commands);
+  ASSERT_FALSE(answers.empty());
+  json_t* state = answers.back();
+  EXPECT_EQ(number(state, "starsLeft"), 0);
+  EXPECT_TRUE(json_is_true(json_object_get(state, "finished")));
+  EXPECT_EQ(number(state, "score"), finalScore);
+  for (json_t* a : answers) json_decref(a);
+}
+
+// Arrows and Enter alone: the map's first icon, its level start dialog's main button, the game.
+TEST_F(Keyboard, GoesFromTheMapIntoALevel) {
+  auto answers = run("--seed 1", {"start", "frames 120", "key down", "key enter", "frames 60", "state", "key down",
+                                  "key enter", "frames 120", "state"});
+  ASSERT_EQ(answers.size(), 10u);
+  json_t* dialogs = json_object_get(answers[5], "dialogs");
+  ASSERT_EQ(json_array_size(dialogs), 1u);
+  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "LevelDetailLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[9], "scene")), "GameScene");
+  for (json_t* a : answers) json_decref(a);
+}
+
+}  // namespace

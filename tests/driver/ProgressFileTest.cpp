@@ -1,0 +1,50 @@
+// Progress files through the driver: moved between two data folders, and a damaged one refused
+// by name with the store left as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
+
+std::string runSim(const std::string& options, const std::string& commands) {
+  TempDir io;
+  std::string input = io.write("in.txt", commands);
+  FILE* pipe = popen((kSim + " " + options + " < " + input + " 2>/dev/null").c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (pipe) pclose(pipe);
+  return out;
+}
+
+TEST(ProgressFile, MovesBetweenDataFoldersAndADamagedOneChangesNothing) {
+  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  TempDir a, b, files;
+  std::string file = files / "progress.json";
+  runSim("--data " + a.path(), "store set coins 77\nstore set score2 3000\nprogress export " + file + "\n");
+  std::string moved = runSim("--data " + b.path(), "progress import " + file + "\nprogress\n");
+  EXPECT_NE(moved.find("{\"ok\":true}"), std::string::npos) << moved;
+  EXPECT_NE(moved.find("\"coins\":77"), std::string::npos) << moved;
+  EXPECT_NE(moved.find("\"score2\":3000"), std::string::npos) << moved;
+
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string damaged = text.str();
+  damaged.replace(damaged.find("\"coins\": 77"), 11, "\"coins\": 78");
+  files.write("damaged.json", damaged);
+  std::string refused =
+      runSim("--data " + b.path(), "store set coins 5\nprogress import " + (files / "damaged.json") + "\nprogress\n");
+  EXPECT_NE(refused.find("progress import: the checksum does not match"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\"coins\":5,"), std::string::npos) << refused;
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Replays as their users run them: a recorded run plays back shot for shot, an edited outcome
+// is named by its level and shot, and a damaged or foreign file is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
+
+// Exit status and standard output of a shell command.
+int shell(const std::string& command, std::string* out) {
+  out->clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out->append(buffer, n);
+  int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    std::string input = dir_.write("in.txt",
+                                   "play 1\nstate\nshoot 80\nsettle\nshoot 100\nsettle\nshoot 10\nframes 30\n"
+                                   "shoot 60\nsettle\nquit\n");
+    std::string out;
+    ASSERT_EQ(shell(kSim + " --seed 5 --record " + file() + " < " + input, &out), 0) << out;
+    recording_ = readAll(file());
+  }
+  std::string file() const { return dir_ / "run.replay"; }
+  int replay(const std::string& text, std::string* out) {
+    std::string path = dir_.write("edited.replay", text);
+    return shell(kSim + " replay " + path, out);
+  }
+  TempDir dir_;
+  std::string recording_;
+};
+
+TEST_F(Replay, PlaysBackShotForShot) {
+  EXPECT_NE(recording_.find("{\"frame\":0,\"input\":\"play 1\"}"), std::string::npos) << recording_;
+  EXPECT_EQ(recording_.find("\"input\":\"state\""), std::string::npos) << "reads are not inputs";
+  EXPECT_NE(recording_.find("\"input\":\"shoot 10\",\"refused\":"), std::string::npos) << "refusals are kept";
+  EXPECT_NE(recording_.find("\"shot\":3"), std::string::npos);
+  std::string out;
+  EXPECT_EQ(shell(kSim + " replay " + file(), &out), 0) << out;
+  EXPECT_NE(out.find("all match"), std::string::npos) << out;
+}
+
+TEST_F(Replay, NamesTheFirstShotThatDiffers) {
+  struct Case {
+    std::string from, to, message;
+  } cases[] = {
+      // The second shot's outcome as another rule would have left it.
+      {"(\"shot\":2,\"board\":\"[0-9a-f]+\",\"score\":)([0-9]+)", "$01999", "level 1, shot 2: score"},
+      {"(\"shot\":2,\"board\":\")[0-9a-f]+", "$010000000000000000", "level 1, shot 2: board hash"},
+      {"(\"shot\":1,.*\"left\":)[0-9]+", "$017", "level 1, shot 1: shots left 24, recorded 7"},
+      {"(\"shot\":3,.*\"random48\":\")[0-9a-f]+", "$01000000000000abcd", "shot 3: 48-bit random state"},
+      {"\"map\":\"[0-9a-f]+\"", "\"map\":\"0000000000000000\"", "level 1, game 1: map hash"},
+      {"\"shoot 10\",\"refused\":\"[^\"]*\"", "\"shoot 10\"", "'shoot 10' at frame"},
+  };
+  for (const auto& c : cases) {
+    std::string edited = std::regex_replace(recording_, std::regex(c.from), c.to, std::regex_constants::format_first_only);
+    ASSERT_NE(edited, recording_) << c.from;
+    std::string out;
+    EXPECT_EQ(replay(edited, &out), 1) << c.message << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+TEST_F(Replay, RefusesADamagedOrForeignFile) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {recording_.substr(0, recording_.rfind("{\"end\"")), "no end mark"},
+      {std::regex_replace(recording_, std::regex("\"version\":1"), "\"version\":2"), "replay version 2"},
+      {"{\"format\":\"something else\"}\n", "not the header of a replay"},
+      {"", "empty"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    EXPECT_EQ(replay(c.text, &out), 2) << c.message << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
+}  // namespace
