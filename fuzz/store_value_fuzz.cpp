@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (store->getStringForKey(key.c_str(), "?") != text) std::abort();
   store->frameEnded();
   if (store->getStringForKey(key.c_str(), "?") != text) std::abort();
-  if (key != "n" && store->getIntegerForKey("n", value + 1) != value) std::abort();
+  if (key != "n" && store->getIntegerForKey("n", value == INT32_MAX ? 0 : value + 1) != value) std::abort();
   if (isNumber && store->getIntegerForKey(key.c_str(), 0) != value) std::abort();
   return 0;
 }

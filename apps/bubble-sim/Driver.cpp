@@ -110,6 +110,11 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
         *error = arg + " needs a number, not '" + v + "'";
         return false;
       }
+      // Beyond the 64-bit range the conversion would be undefined.
+      if ((arg == "--now" || arg == "--seed") && !(std::fabs(number) < 9.2e18)) {
+        *error = arg + " is out of range: " + v;
+        return false;
+      }
       if (arg == "--now") o->now = static_cast<int64_t>(number);
       if (arg == "--seed") o->seeded = true, o->seed = static_cast<int64_t>(number);
       if (arg == "--window-height") {
