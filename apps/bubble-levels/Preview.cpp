@@ -13,7 +13,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 
-bool writeContactSheet(headless::Session& session, int first, int last, int columns, int width,
+bool writeContactSheet(headless::Session& session, const std::vector<int>& levels, int columns, int width,
                        const std::string& file, std::string* error) {
   static engine::SdlFonts fonts;
   session.platform().setTextMeasurer([](const std::string& text, const std::string& font, float size) {
@@ -21,7 +21,7 @@ bool writeContactSheet(headless::Session& session, int first, int last, int colu
   });
   engine::Size visible = engine::Director::getInstance().getWinSize();
   int height = static_cast<int>(width * visible.height / visible.width);
-  int count = last - first + 1;
+  int count = static_cast<int>(levels.size());
   int rows = (count + columns - 1) / columns;
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * width, rows * height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!sheet) {
@@ -34,7 +34,8 @@ bool writeContactSheet(headless::Session& session, int first, int last, int colu
     SDL_FreeSurface(sheet);
     return false;
   }
-  for (int level = first; level <= last; ++level) {
+  for (size_t index = 0; index < levels.size(); ++index) {
+    int level = levels[index];
     engine::setFixedRandomSeed(true, 1);
     std::string reason;
     if (!headless::startGame(session, level, 0, &reason)) {
@@ -43,10 +44,10 @@ bool writeContactSheet(headless::Session& session, int first, int last, int colu
     }
     session.runFrames(1);
     picture->drawOffscreen(*engine::Director::getInstance().getRunningScene(), visible);
-    int index = level - first;
-    SDL_Rect place{(index % columns) * width, (index / columns) * height, width, height};
+    int at = static_cast<int>(index);
+    SDL_Rect place{(at % columns) * width, (at / columns) * height, width, height};
     SDL_BlitSurface(picture->offscreenPicture(), nullptr, sheet, &place);
-    std::fprintf(stderr, "\rpreview: level %d of %d", level, last);
+    std::fprintf(stderr, "\rpreview: %zu of %zu levels", index + 1, levels.size());
   }
   std::fprintf(stderr, "\n");
   bool saved = IMG_SavePNG(sheet, file.c_str()) == 0;
@@ -57,7 +58,7 @@ bool writeContactSheet(headless::Session& session, int first, int last, int colu
 
 #else
 
-bool writeContactSheet(headless::Session&, int, int, int, int, const std::string&, std::string* error) {
+bool writeContactSheet(headless::Session&, const std::vector<int>&, int, int, const std::string&, std::string* error) {
   *error = "built without the SDL back end";
   return false;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,7 @@ namespace {
 
 const char* kUsage =
     "usage: bubble-levels play --level N [--seed S] [--noise DEG]\n"
-    "       bubble-levels check [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--json FILE]\n"
+    "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--jobs J] [--json FILE]\n"
     "       bubble-levels calibrate [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--stars-only]\n"
     "       bubble-levels preview [--levels A-B] [--columns C] [--width PX] --out FILE.png\n"
     "options for all: --assets DIR (the built asset tree), --source DIR (play level sources: DIR/maps/m<N>.tmx\n"
@@ -34,7 +35,7 @@ const char* kUsage =
 
 struct Args {
   std::string command;
-  int first = 1, last = 440;
+  std::vector<int> levels;  // ascending; empty = 1 to 440
   bool levelsGiven = false;
   int level = 0;
   uint64_t seed = 1;
@@ -80,15 +81,24 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
     }
     if (!value(&v)) return false;
     if (arg == "--levels") {
-      long long x = 0, y = 0;
-      auto dash = v.find('-');
-      std::string from = dash == std::string::npos ? v : v.substr(0, dash);
-      std::string to = dash == std::string::npos ? v : v.substr(dash + 1);
-      if (!parseWhole(from, 1, 100000, &x) || !parseWhole(to, 1, 100000, &y) || y < x) {
-        *error = "--levels needs A-B with 1 <= A <= B";
-        return false;
+      // A-B, or a comma-separated list of levels and ranges.
+      a->levels.clear();
+      std::stringstream pieces(v);
+      for (std::string piece; std::getline(pieces, piece, ',');) {
+        long long x = 0, y = 0;
+        auto dash = piece.find('-');
+        std::string from = dash == std::string::npos ? piece : piece.substr(0, dash);
+        std::string to = dash == std::string::npos ? piece : piece.substr(dash + 1);
+        if (!parseWhole(from, 1, 100000, &x) || !parseWhole(to, 1, 100000, &y) || y < x) {
+          *error = "--levels needs A-B (1 <= A <= B) or a list such as 3,7,10-12";
+          return false;
+        }
+        for (long long l = x; l <= y; ++l) a->levels.push_back(static_cast<int>(l));
       }
-      a->first = static_cast<int>(x), a->last = static_cast<int>(y), a->levelsGiven = true;
+      std::sort(a->levels.begin(), a->levels.end());
+      a->levels.erase(std::unique(a->levels.begin(), a->levels.end()), a->levels.end());
+      if (a->levels.empty()) return *error = "--levels names no level", false;
+      a->levelsGiven = true;
     } else if (arg == "--level") {
       if (!parseWhole(v, 1, 100000, &n)) return *error = "--level needs a level number", false;
       a->level = static_cast<int>(n);
@@ -129,6 +139,9 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
       return false;
     }
   }
+  if (a->levels.empty()) {
+    for (int l = 1; l <= 440; ++l) a->levels.push_back(l);
+  }
   if (a->jobs == 0) a->jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return true;
 }
@@ -154,9 +167,9 @@ bool sessionFor(const Args& a, SourceOverlay* overlay, headless::SessionOptions*
   return true;
 }
 
-std::vector<GameJob> jobsFor(int first, int last, int seeds, const std::map<int, int>& moves) {
+std::vector<GameJob> jobsFor(const std::vector<int>& levels, int seeds, const std::map<int, int>& moves) {
   std::vector<GameJob> jobs;
-  for (int level = first; level <= last; ++level) {
+  for (int level : levels) {
     auto it = moves.find(level);
     for (int s = 1; s <= seeds; ++s) jobs.push_back({level, static_cast<uint64_t>(s), it == moves.end() ? 0 : it->second});
   }
@@ -203,7 +216,7 @@ int check(const Args& a) {
   std::map<int, PlanRow> plan = loadPlan(a);
   int failedWorkers = 0;
   auto started = std::chrono::steady_clock::now();
-  std::vector<GameResult> results = runGames(jobsFor(a.first, a.last, a.seeds, {}), setup, &failedWorkers);
+  std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, {}), setup, &failedWorkers);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<LevelStats> stats = summarise(results);
   printTable(stats, plan, stdout);
@@ -231,8 +244,8 @@ int check(const Args& a) {
 // Calibration, in two rounds of games per level:
 //  1. with shots to spare (kGenerous), to learn how many shots each game needs to win;
 //     `move` becomes the smallest count that would have won the plan's share of those games
-//     (at least 90% for the first thirty levels, else its target), plus one;
-//  2. with that `move`, to learn the scores. A level still below its required win rate gets more
+//     (at least the required rate plus 5 points), plus one, and never fewer than 8;
+//  2. with that `move`, to learn the scores. A level below its required win rate + 2 points gets more
 //     shots and is played again (up to three times). Then, from the winning games' scores:
 //     onestar = 10 per bubble of the starting board (a win always scores that), twostar = the
 //     40th percentile, threestar = the 80th, rounded down to tens and kept strictly rising.
@@ -240,7 +253,10 @@ int check(const Args& a) {
 int calibrate(const Args& aIn) {
   Args a = aIn;
   if (a.source.empty()) a.source = repositoryPath("assets");
-  if (!a.levelsGiven) a.first = 21, a.last = 440;
+  if (!a.levelsGiven) {
+    a.levels.clear();
+    for (int l = 21; l <= 440; ++l) a.levels.push_back(l);
+  }
   if (!a.noiseGiven) a.noise = 1.5;
   std::map<int, PlanRow> plan = loadPlan(a);
   SourceOverlay overlay;
@@ -254,12 +270,13 @@ int calibrate(const Args& aIn) {
   setup.workers = a.jobs;
   int failedWorkers = 0;
   constexpr int kGenerous = 150;
+  constexpr int kFewestShots = 8;  // fewer would end a level before it has begun
   std::map<int, int> moves;
   if (!a.starsOnly) {
     std::map<int, int> generous;
-    for (int level = a.first; level <= a.last; ++level) generous[level] = kGenerous;
+    for (int level : a.levels) generous[level] = kGenerous;
     std::fprintf(stderr, "calibrate: round 1, shots to spare\n");
-    std::vector<GameResult> results = runGames(jobsFor(a.first, a.last, a.seeds, generous), setup, &failedWorkers);
+    std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, generous), setup, &failedWorkers);
     std::map<int, std::vector<int>> needs;
     for (const GameResult& r : results) needs[r.level].push_back(r.played && r.won ? kGenerous - r.shotsLeft : 100000);
     for (auto& [level, need] : needs) {
@@ -270,17 +287,16 @@ int calibrate(const Args& aIn) {
       size_t index = std::min(need.size() - 1, static_cast<size_t>(std::ceil(target * need.size())) - 1);
       int m = need[index] >= 100000 ? kGenerous : need[index] + 1;
       if (need[index] >= 100000) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
-      moves[level] = std::max(m, 5);
+      moves[level] = std::max(m, kFewestShots);
     }
   }
   std::map<int, StageValues> values;
-  std::vector<int> pending;
-  for (int level = a.first; level <= a.last; ++level) pending.push_back(level);
+  std::vector<int> pending = a.levels;
   for (int round = 0; round < 4 && !pending.empty(); ++round) {
     std::fprintf(stderr, "calibrate: scoring round %d, %zu levels\n", round + 1, pending.size());
     std::vector<GameJob> jobs;
     for (int level : pending) {
-      std::vector<GameJob> some = jobsFor(level, level, a.seeds, moves);
+      std::vector<GameJob> some = jobsFor({level}, a.seeds, moves);
       jobs.insert(jobs.end(), some.begin(), some.end());
     }
     std::vector<LevelStats> stats = summarise(runGames(jobs, setup, &failedWorkers));
@@ -328,7 +344,7 @@ int preview(const Args& a) {
   }
   headless::Session session(options);
   prepareGameAssets();
-  if (!writeContactSheet(session, a.first, a.last, a.columns, a.width, a.out, &error)) {
+  if (!writeContactSheet(session, a.levels, a.columns, a.width, a.out, &error)) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }

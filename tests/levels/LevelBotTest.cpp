@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -46,6 +47,30 @@ TEST(LevelBot, WinsEveryLevelInOneOfThreeSeeds) {
   }
   json_decref(root);
   fs::remove_all(pattern);
+}
+
+// The bot predicts each shot with the board rules; when the game's rules move and the prediction
+// no longer follows, the bot plays blind. Its shot log shows both: they must agree on nearly
+// every shot (mystery and changing colours are drawn at random, so not on all).
+TEST(LevelBot, PredictsWhatTheGameDoes) {
+  fs::path tool = fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels";
+  const std::regex shot("popped ([0-9]+), fell ([0-9]+), stars ([0-9]+) \\(expected ([0-9]+)/([0-9]+)/([0-9]+)\\)");
+  int shots = 0, agreed = 0;
+  for (int level : {1, 5, 9, 13, 17, 21, 40, 60}) {
+    std::string command = tool.string() + " play --level " + std::to_string(level) + " --seed 1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+      std::cmatch m;
+      if (!std::regex_search(line, m, shot)) continue;
+      ++shots;
+      if (m[1] == m[4] && m[2] == m[5] && m[3] == m[6]) ++agreed;
+    }
+    pclose(out);
+  }
+  ASSERT_GT(shots, 40);
+  EXPECT_GE(agreed, shots * 9 / 10) << agreed << " of " << shots << " shots as predicted";
 }
 
 }  // namespace

@@ -160,13 +160,18 @@ def make_level(level, rng):
     for (r, c) in cells:
         if colour[r][c] >= 0:
             continue
-        k = rng.choice(palette)
+        # A colour no coloured neighbour has, so that groups stay the size of their blob: random
+        # colours would join into a few huge groups, and one shot would clear half the board.
+        near = {colour[n[0]][n[1]] for n in neighbours(r, c) if n[0] < rows}
+        free = [k for k in palette if k not in near]
+        k = rng.choice(free or palette)
         size = max(1, int(rng.gauss(mean_blob, 1.2)))
         blob = [(r, c)]
         colour[r][c] = k
         i = 0
         while i < len(blob) and len(blob) < size:
-            options = [n for n in neighbours(*blob[i]) if n[0] < rows and mask[n[0]][n[1]] and colour[n[0]][n[1]] < 0]
+            options = [n for n in neighbours(*blob[i]) if n[0] < rows and mask[n[0]][n[1]] and colour[n[0]][n[1]] < 0
+                       and not any(colour[m[0]][m[1]] == k and m not in blob for m in neighbours(*n) if m[0] < rows)]
             rng.shuffle(options)
             for n in options[:2]:
                 if len(blob) < size:
@@ -291,7 +296,8 @@ def place_kind(kind, grid, rows, rng, featured, d, ready_extra):
         for r, c in take(few + 1):
             grid[r][c] = 48
     elif kind == "countdown":
-        gid = 41 if d < 0.6 else 40
+        # 15 shots are enough to reach the bottom of a short board only.
+        gid = 40 if d >= 0.6 and rows <= 12 else 41
         for r, c in take(max(1, few - 1), 0.85, 1.0):
             grid[r][c] = gid
     elif kind == "converter":
