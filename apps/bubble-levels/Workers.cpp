@@ -1,10 +1,12 @@
 #include "apps/bubble-levels/Workers.h"
 
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +34,9 @@ void drawProgress(int64_t done, int64_t total, double elapsed) {
 
 [[noreturn]] void workerMain(const std::vector<GameJob>& jobs, const WorkerSetup& setup, Shared* shared,
                              GameResult* results, int index) {
+  // A worker outliving its parent would play on for nobody.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() == 1) _exit(1);
   headless::SessionOptions options = setup.session;
   // A store folder per worker, in memory where the machine has it: the store makes every write durable.
   std::string base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";

@@ -245,6 +245,8 @@ int check(const Args& a) {
 //  1. with shots to spare (kGenerous), to learn how many shots each game needs to win;
 //     `move` becomes the smallest count that would have won the plan's share of those games
 //     (at least the required rate plus 5 points), plus one, and never fewer than 8;
+//  1b. without aim noise over three seeds: a level the bot never wins there gets a quarter more
+//     shots (at least 3) until it does;
 //  2. with that `move`, to learn the scores. A level below its required win rate + 2 points gets more
 //     shots and is played again (up to three times). Then, from the winning games' scores:
 //     onestar = 10 per bubble of the starting board (a win always scores that), twostar = the
@@ -288,6 +290,22 @@ int calibrate(const Args& aIn) {
       int m = need[index] >= 100000 ? kGenerous : need[index] + 1;
       if (need[index] >= 100000) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
       moves[level] = std::max(m, kFewestShots);
+    }
+  }
+  if (!a.starsOnly) {
+    // Without aim noise the bot must win in one of three seeds (the content test plays that).
+    WorkerSetup plain = setup;
+    plain.noise = 0;
+    std::vector<int> levels = a.levels;
+    for (int round = 0; round < 5 && !levels.empty(); ++round) {
+      std::fprintf(stderr, "calibrate: plain round %d, %zu levels\n", round + 1, levels.size());
+      std::vector<LevelStats> stats = summarise(runGames(jobsFor(levels, 3, moves), plain, &failedWorkers));
+      levels.clear();
+      for (const LevelStats& s : stats) {
+        if (s.winRate > 0) continue;
+        moves[s.level] = s.move + std::max(3, s.move / 4);
+        levels.push_back(s.level);
+      }
     }
   }
   std::map<int, StageValues> values;
