@@ -88,7 +88,7 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   if (options.moveOverride > 0) stage->move = options.moveOverride;
   engine::setFixedRandomSeed(true, static_cast<int64_t>(seed));
   std::string error;
-  GameScene* game = headless::startGame(session, level, 0, &error);
+  GameScene* game = headless::startGame(level, 0, &error);
   stage->move = shippedMove;
   if (!game) {
     if (options.shotLog) std::fprintf(options.shotLog, "level %d: %s\n", level, error.c_str());

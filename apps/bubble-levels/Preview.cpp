@@ -38,7 +38,7 @@ bool writeContactSheet(headless::Session& session, const std::vector<int>& level
     int level = levels[index];
     engine::setFixedRandomSeed(true, 1);
     std::string reason;
-    if (!headless::startGame(session, level, 0, &reason)) {
+    if (!headless::startGame(level, 0, &reason)) {
       std::fprintf(stderr, "bubble-levels: level %d: %s\n", level, reason.c_str());
       continue;
     }

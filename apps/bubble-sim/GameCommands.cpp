@@ -95,14 +95,14 @@ void addGameCommands(Driver& driver) {
   // The result dialogs start new game screens by name.
   registerScreen(Screen::Game, [] { return GameScene::scene(); });
 
-  driver.addCommand("play", [&driver](const auto& args, std::string* error) -> json_t* {
+  driver.addCommand("play", [](const auto& args, std::string* error) -> json_t* {
     long long level = 0, mode = 0;
     if (args.empty() || args.size() > 2 || !parseInt(args[0], 0, 100000, &level) ||
         (args.size() == 2 && !parseInt(args[1], 0, 1, &mode))) {
       *error = "usage: play LEVEL [MODE]  (MODE 0 = level, 1 = Up mode)";
       return nullptr;
     }
-    if (!headless::startGame(driver.session(), static_cast<int>(level), static_cast<int>(mode), error)) return nullptr;
+    if (!headless::startGame(static_cast<int>(level), static_cast<int>(mode), error)) return nullptr;
     return okResult();
   });
   driver.addCommand("board", [](const auto& args, std::string* error) -> json_t* {

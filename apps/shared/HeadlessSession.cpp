@@ -57,7 +57,9 @@ Session::~Session() {
   }
 }
 
-void Session::runFrames(long count) {
+void Session::runFrames(long count) { headless::runFrames(count); }
+
+void runFrames(long count) {
   for (long i = 0; i < count; ++i) Director::getInstance().drawFrame(engine::HeadlessPlatform::kFrameSeconds);
 }
 
@@ -67,7 +69,7 @@ GameScene* runningGame() {
   return dynamic_cast<GameScene*>(scene->getChildren().front());
 }
 
-GameScene* startGame(Session& session, int level, int mode, std::string* error) {
+GameScene* startGame(int level, int mode, std::string* error) {
   loadStageTableOnce();
   GameData* data = GameData::getInstance();
   data->setCurrentMode(mode);
@@ -84,7 +86,7 @@ GameScene* startGame(Session& session, int level, int mode, std::string* error) 
   Director& director = Director::getInstance();
   if (director.getRunningScene()) {
     director.replaceScene(scene);
-    session.runFrames(1);
+    runFrames(1);
   } else {
     director.runWithScene(scene);
   }

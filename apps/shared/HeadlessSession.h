@@ -44,13 +44,16 @@ class Session {
   std::string temporaryData_;
 };
 
+// N frames of the fixed step on whatever platform runs the game.
+void runFrames(long count);
+
 // The game screen of the running scene, or null.
 GameScene* runningGame();
 
 // Stores the level (mode 0) or the Up stage (mode 1) and the mode, loads the stage table if
 // needed and runs a new game screen (replacing the running scene, which takes one frame).
 // Null with the reason in *error when the screen cannot be built.
-GameScene* startGame(Session& session, int level, int mode, std::string* error);
+GameScene* startGame(int level, int mode, std::string* error);
 
 // The touch point that aims the shooter at `degrees` (90 = straight up): on the ray from the
 // shooter's origin, 150 design units out unless that leaves the aiming band.
