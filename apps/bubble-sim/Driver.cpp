@@ -14,6 +14,7 @@
 #include "engine/base/Inspect.h"
 #include "engine/base/Log.h"
 #include "engine/node/Node.h"
+#include "engine/storage/UserDefault.h"
 
 namespace sim {
 namespace {
