@@ -125,7 +125,7 @@ std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size
     misses.push_back(text);
   }
   if (planFor(plan, s.level).plannedHard() && index + 1 < stats.size() && stats[index + 1].level == s.level + 1 &&
-      stats[index + 1].winRate <= s.winRate) {
+      stats[index + 1].winRate < s.winRate) {
     misses.push_back("a planned hard level is not followed by an easier one");
   }
   return misses;

@@ -249,8 +249,9 @@ int check(const Args& a) {
 //     shots (at least 3) until it does;
 //  2. with that `move`, to learn the scores. A level below its required win rate + 2 points gets more
 //     shots and is played again (up to three times). Then, from the winning games' scores:
-//     onestar = 10 per bubble of the starting board (a win always scores that), twostar = the
-//     40th percentile, threestar = the 80th, rounded down to tens and kept strictly rising.
+//     threestar = the 80th percentile, twostar = the 40th, onestar = 10 per bubble of the starting
+//     board (a win always scores that), rounded down to tens; where they tie, the lower ones move
+//     down so that they rise strictly.
 // --stars-only keeps every `move` and sets the stars from one round.
 int calibrate(const Args& aIn) {
   Args a = aIn;
@@ -330,12 +331,17 @@ int calibrate(const Args& aIn) {
       // A win takes every bubble of the board off it, 10 points each: one star for any win.
       int onestar = 10 * s.bubbles;
       if (!s.winningScores.empty()) onestar = std::min(onestar, s.winningScores.front());
-      v.onestar = std::max(10, onestar / 10 * 10);
-      v.twostar = std::max(v.onestar + 10, percentile(s.winningScores, 0.4) / 10 * 10);
-      v.threestar = std::max(v.twostar + 10, percentile(s.winningScores, 0.8) / 10 * 10);
+      // Kept strictly rising by moving the lower thresholds down, never the top one up: games that
+      // all score alike (a level without random draws) must still reach three stars.
+      v.threestar = std::max(30, percentile(s.winningScores, 0.8) / 10 * 10);
+      v.twostar = std::min(std::max(20, percentile(s.winningScores, 0.4) / 10 * 10), v.threestar - 10);
+      v.onestar = std::min(std::max(10, onestar / 10 * 10), v.twostar - 10);
       values[s.level] = v;
-      std::printf("level %d: move %d, win %.0f%%, stars %d / %d / %d\n", s.level, v.move, 100 * s.winRate, v.onestar,
-                  v.twostar, v.threestar);
+      int three = 0;
+      for (int score : s.winningScores) three += score >= v.threestar;
+      std::printf("level %d: move %d, win %.0f%%, stars %d / %d / %d, 3 stars in %.0f%% of games\n", s.level, v.move,
+                  100 * s.winRate, v.onestar, v.twostar, v.threestar,
+                  s.games > 0 ? 100.0 * three / (s.games + s.unplayable) : 0.0);
     }
   }
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
