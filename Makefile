@@ -1,5 +1,6 @@
 # The two commands of the README: `make play` runs the game, `make test` passes the tests.
 # Both first install what is missing (scripts/install-deps.sh), then configure and build.
+SHELL := /bin/bash
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 LIB_BUILD ?= build-lib
@@ -7,7 +8,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library replays clean web play-web test-web bench-web
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -58,6 +59,19 @@ assets: build
 # Re-records the golden replays of tests/replays/ after a change meant to alter what shots do.
 replays: build
 	sh scripts/record-replays.sh $(BUILD)
+
+# The full level check: the bot plays every level over 100 seeded games with human-like aim noise;
+# the table goes to build/level-check.txt and build/level-check.json. Fails naming the levels
+# that miss their targets. LEVEL_JOBS worker processes (default: every core).
+LEVEL_JOBS ?= $(shell nproc)
+check-levels: build
+	set -o pipefail; $(BUILD)/bin/bubble-levels check --seeds 100 --noise 1.5 --jobs $(LEVEL_JOBS) \
+	  --json $(BUILD)/level-check.json | tee $(BUILD)/level-check.txt
+
+# Games per second per core of the level check, on a sample of every level (3 games each) with
+# one and with two worker processes.
+bench-levels: build
+	for jobs in 1 2; do $(BUILD)/bin/bubble-levels check --seeds 3 --noise 1.5 --jobs $$jobs | tail -1; done
 
 # Every libFuzzer target (fuzz/*_fuzz.cpp) for FUZZ_SECONDS each, built with clang in its own folder,
 # from its committed seeds (scripts/fuzz.sh). `make test` runs each for FUZZ_SMOKE_SECONDS.

@@ -1,12 +1,10 @@
 #include "apps/bubble-sim/Driver.h"
 
 #include <cxxabi.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -18,7 +16,6 @@
 #include "engine/base/Motion.h"
 #include "engine/base/Random.h"
 #include "engine/node/Node.h"
-#include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
 
 namespace sim {
@@ -26,13 +23,6 @@ namespace {
 
 using engine::Director;
 using Phase = engine::EventDispatcher::TouchPhase;
-
-std::string defaultAssetTree() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "assets";
-  return (exe.parent_path().parent_path() / "assets").string();
-}
 
 json_t* stringArray(const std::vector<std::string>& lines) {
   json_t* array = json_array();
@@ -161,40 +151,34 @@ Driver::Driver(Options options, DriverPlatform& attached) : options_(std::move(o
   addGenericCommands();
 }
 
+namespace {
+headless::SessionOptions sessionOptions(const Options& o) {
+  headless::SessionOptions s;
+  s.assets = o.assets;
+  s.overlay = o.overlay;
+  s.data = o.data;
+  s.now = o.now;
+  s.seeded = o.seeded;
+  s.seed = o.seed;
+  s.windowHeight = o.windowHeight;
+  return s;
+}
+}  // namespace
+
 Driver::Driver(Options options)
     : options_(std::move(options)),
-      headless_(std::make_unique<engine::HeadlessPlatform>(
-          options_.now >= 0 ? options_.now : static_cast<int64_t>(std::time(nullptr)))),
-      headlessAnswers_(std::make_unique<HeadlessAnswers>(*headless_)),
+      session_(std::make_unique<headless::Session>(sessionOptions(options_))),
+      headlessAnswers_(std::make_unique<HeadlessAnswers>(session_->platform())),
       platform_(headlessAnswers_.get()) {
-  engine::setPlatform(headless_.get());
-  if (options_.assets.empty()) options_.assets = defaultAssetTree();
-  if (options_.data.empty()) {
-    char pattern[] = "/tmp/bubble-sim-XXXXXX";
-    if (char* made = mkdtemp(pattern)) temporaryData_ = options_.data = made;
-  }
-  auto* files = engine::FileUtils::getInstance();
-  files->setAssetRoot(options_.assets);
-  if (!options_.overlay.empty()) files->addSearchPathFront(options_.overlay);
-  files->setWritablePath(options_.data);
-  engine::UserDefault::reset();
-  if (options_.seeded) engine::setFixedRandomSeed(true, options_.seed);
+  options_.assets = session_->options().assets;
+  options_.data = session_->options().data;
   engine::setReducedMotion(options_.reducedMotion);
-  Director::getInstance().setDesignResolution(320, 480);
-  Director::getInstance().setVisibleHeight(options_.windowHeight);
   addGenericCommands();
 }
 
-Driver::~Driver() {
-  if (!headless_) return;  // the front end that set the game up takes it down
-  Director::getInstance().reset();
-  engine::UserDefault::reset();
-  engine::setPlatform(nullptr);
-  if (!temporaryData_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temporaryData_, ec);
-  }
-}
+// The session, when there is one, takes the headless run down; a front end that set the game up
+// takes it down itself.
+Driver::~Driver() = default;
 
 void Driver::addCommand(const std::string& name, Command command) { commands_[name] = std::move(command); }
 

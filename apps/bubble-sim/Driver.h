@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessPlatform.h"
+#include "apps/shared/HeadlessSession.h"
 
 namespace engine {
 class Node;
@@ -64,8 +64,9 @@ class Driver {
   std::string handle(const std::string& line, bool* quit);
 
   void runFrames(long count);
-  // The headless run's platform (only there).
-  engine::HeadlessPlatform& platform() { return *headless_; }
+  // The headless run's platform and session (only there).
+  engine::HeadlessPlatform& platform() { return session_->platform(); }
+  headless::Session& session() { return *session_; }
   // Called after every frame the driver runs (replays watch the shots through it).
   void setFrameObserver(std::function<void()> observer) { frameObserver_ = std::move(observer); }
   const Options& options() const { return options_; }
@@ -76,12 +77,11 @@ class Driver {
   class HeadlessAnswers;
 
   Options options_;
-  std::unique_ptr<engine::HeadlessPlatform> headless_;
+  std::unique_ptr<headless::Session> session_;
   std::unique_ptr<DriverPlatform> headlessAnswers_;
   DriverPlatform* platform_ = nullptr;
   std::map<std::string, Command> commands_;
   std::vector<std::function<void(json_t*)>> stateSections_;
-  std::string temporaryData_;
   std::function<void()> frameObserver_;
 };
 

@@ -11,6 +11,7 @@
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
 #include "apps/bubble-sim/Driver.h"
+#include "apps/shared/HeadlessSession.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Device.h"
@@ -21,11 +22,7 @@ namespace {
 using engine::Director;
 using Phase = engine::EventDispatcher::TouchPhase;
 
-GameScene* runningGame() {
-  engine::Scene* scene = Director::getInstance().getRunningScene();
-  if (!scene || scene->getChildrenCount() == 0) return nullptr;
-  return dynamic_cast<GameScene*>(scene->getChildren().front());
-}
+using headless::runningGame;
 
 bool parseInt(const std::string& text, long long low, long long high, long long* out) {
   double v = 0;
@@ -89,60 +86,15 @@ json_t* transferProgress(const std::vector<std::string>& args, std::string* erro
   return okResult();
 }
 
-// Why the game would not take a touch now.
-std::string refusal(const GameScene* game) {
-  if (!game->isGameOpen()) return "the level is finished";
-  if (game->hasTutorialCard()) return "the tutorial card is open";
-  if (game->isShotChainRunning()) return "a shot is in progress";
-  if (!game->controlsEnabled) return "the controls are off";
-  return "the game refused the touch";
-}
-
 // Touch down (or move, when the game already aims with a touch) at a point on the ray from the
 // shooter's origin at DEG that lies inside the aiming band; `shoot` also lifts it (fires).
 bool aim(const std::vector<std::string>& args, bool fire, std::string* error) {
-  GameScene* game = runningGame();
   double degrees = 0;
-  if (!game) {
-    *error = "no game screen is running";
-    return false;
-  }
-  if (args.size() != 1 || !parseNumber(args[0], &degrees)) {
+  if (runningGame() && (args.size() != 1 || !parseNumber(args[0], &degrees))) {
     *error = fire ? "usage: shoot DEG" : "usage: aim DEG";
     return false;
   }
-  double radians = degrees * M_PI / 180, sine = std::sin(radians), cosine = std::cos(radians);
-  if (!(sine > 0.3)) {
-    *error = "the angle is below the limit: the game fires only when sin(DEG) > 0.3 (about 17.5 to 162.5)";
-    return false;
-  }
-  // The band is 100 <= y < window height - 32; 150 out along the ray unless that leaves it.
-  double top = Director::getInstance().getWinSize().height - 33;
-  double y = std::clamp(game->shooterOrigin.y + 150 * sine, 101.0, top);
-  double distance = (y - game->shooterOrigin.y) / sine;
-  engine::Vec2 point(static_cast<float>(game->shooterOrigin.x + distance * cosine), static_cast<float>(y));
-  auto& dispatcher = Director::getInstance().getEventDispatcher();
-  if (!game->isAiming()) {
-    if (dispatcher.isTouchActive()) {
-      *error = "a touch is down that the game did not take";
-      return false;
-    }
-    std::string why = refusal(game);
-    dispatcher.dispatchTouch(Phase::Began, point);
-    if (!game->isAiming()) {
-      if (dispatcher.isTouchActive()) dispatcher.dispatchTouch(Phase::Ended, point);
-      *error = "the game did not take the touch: " + why;
-      return false;
-    }
-  }
-  dispatcher.dispatchTouch(Phase::Moved, point);
-  if (!fire) return true;
-  dispatcher.dispatchTouch(Phase::Ended, point);
-  if (!game->isShotChainRunning()) {
-    *error = "the game did not fire: " + refusal(game);
-    return false;
-  }
-  return true;
+  return headless::aimFromShooter(runningGame(), degrees, fire, error);
 }
 
 }  // namespace
@@ -154,33 +106,14 @@ void addGameCommands(Driver& driver) {
   // The result dialogs start new game screens by name.
   registerScreen(Screen::Game, [] { return GameScene::scene(); });
 
-  driver.addCommand("play", [&driver](const auto& args, std::string* error) -> json_t* {
+  driver.addCommand("play", [](const auto& args, std::string* error) -> json_t* {
     long long level = 0, mode = 0;
     if (args.empty() || args.size() > 2 || !parseInt(args[0], 0, 100000, &level) ||
         (args.size() == 2 && !parseInt(args[1], 0, 1, &mode))) {
       *error = "usage: play LEVEL [MODE]  (MODE 0 = level, 1 = Up mode)";
       return nullptr;
     }
-    loadStageTableOnce();
-    GameData* data = GameData::getInstance();
-    data->setCurrentMode(static_cast<int>(mode));
-    if (mode == 0) {
-      data->setCurrentLevel(static_cast<int>(level));
-    } else {
-      data->setUpCurrentLevelTmp(static_cast<int>(level));
-    }
-    engine::Scene* scene = GameScene::scene();
-    if (!scene) {
-      *error = "cannot build the game screen: " + GameScene::lastBuildError();
-      return nullptr;
-    }
-    Director& director = Director::getInstance();
-    if (director.getRunningScene()) {
-      director.replaceScene(scene);
-      driver.runFrames(1);
-    } else {
-      director.runWithScene(scene);
-    }
+    if (!headless::startGame(static_cast<int>(level), static_cast<int>(mode), error)) return nullptr;
     return okResult();
   });
   driver.addCommand("board", [](const auto& args, std::string* error) -> json_t* {

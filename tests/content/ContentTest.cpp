@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kAssets = fs::path(BUBBLE_SOURCE_DIR) / "assets";
-constexpr int kLevels = 20;
+constexpr int kLevels = 440;
 constexpr unsigned kHighestGid = 64;
 // The game decrypts a map into 10 240 bytes and appends a terminating zero.
 constexpr size_t kMaxMapBytes = 10239;
@@ -181,6 +181,27 @@ TEST(StageTable, HoldsThePlaceholderThenEveryLevelInOrder) {
     for (int entry : readyEntries(stage.ready)) {
       // Basic colours, COLOR_7 or 9 (a random basic colour): anything else would hand out specials.
       EXPECT_TRUE((entry >= 0 && entry <= 7) || entry == 9) << "ready entry " << entry;
+    }
+  }
+}
+
+// Every map has its stage row and every row below 441 its map: the map screen offers 440 levels.
+TEST(StageTable, NamesOnlyLevelsThatHaveMaps) {
+  std::vector<StageInfo> stages = loadStages();
+  for (const auto& [level, map] : maps()) EXPECT_LT(level, static_cast<int>(stages.size())) << "m" << level;
+  for (size_t level = 1; level < stages.size(); ++level) EXPECT_TRUE(maps().count(static_cast<int>(level))) << level;
+}
+
+// The Up mode plays stage min(r + 11, 440) for r below the frontier; a frontier runs up to 441
+// once level 440 is won.
+TEST(StageTable, UpModeDrawsOnlyStagesThatExist) {
+  std::vector<StageInfo> stages = loadStages();
+  for (int frontier = 1; frontier <= kLevels + 1; ++frontier) {
+    for (int r : {0, frontier - 1}) {
+      int position = std::min(r + 11, kLevels);
+      ASSERT_LT(position, static_cast<int>(stages.size())) << "frontier " << frontier;
+      EXPECT_EQ(stages[static_cast<size_t>(position)].stageid, position) << "frontier " << frontier;
+      EXPECT_TRUE(maps().count(position)) << "frontier " << frontier;
     }
   }
 }

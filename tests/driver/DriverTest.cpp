@@ -187,7 +187,7 @@ TEST_F(Driver, HostCommandsGoThroughTheExportedFunctionsAndTheCallsAreListedInOr
   // Level 10 played out: the continue dialog asks whether a video is ready; its video button sends
   // the request; the reply grants three bubbles.
   std::vector<std::string> commands{"play 10", "host video 1", "host calls"};
-  for (int i = 0; i < 30; ++i) commands.insert(commands.end(), {"shoot 60", "settle"});
+  for (int i = 0; i < 45; ++i) commands.insert(commands.end(), {"shoot 60", "settle"});  // 42 shots
   commands.insert(commands.end(), {"frames 12", "host calls", "button 3", "host calls",
                                    "host reply onAdVideoRewarded", "frames 2", "state"});
   a = run("--seed 7", commands);

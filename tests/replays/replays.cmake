@@ -5,7 +5,7 @@ add_executable(bubble-sim-altered-rule ${SIM_SOURCES} ${CMAKE_SOURCE_DIR}/Classe
 # The altered object comes before the game library on the link line, so the library's own copy of
 # the same functions is never pulled in.
 target_compile_definitions(bubble-sim-altered-rule PRIVATE BUBBLE_ALTERED_RULE)
-target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_game bubble_headless bubble_host)
+target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_headless_app bubble_host)
 if(TARGET bubble_sdl)
   target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_sdl)
 endif()

@@ -300,7 +300,8 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
 }
 
 TEST_F(UpMode, APlayButtonWhoseGameCannotBeBuiltStaysOnTheMapAndDrawsAgain) {
-  writeStageTable(440);  // no map of stage 300 in any tree
+  writeStageTable(440);
+  env.assets().write("share/map/m300", "not a level map");  // stage 300's map cannot be read
   data->setMaxLevel(400);
   data->setUpCurrentLevelTmp(300);
   UpLevelLayer* map = openUpMap();

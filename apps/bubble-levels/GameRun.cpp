@@ -1,0 +1,149 @@
+#include "apps/bubble-levels/GameRun.h"
+
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "host/desktop/DesktopHost.h"
+#include "Classes/game/GameScene.h"
+#include "Classes/game/GuideLayer.h"
+#include "engine/base/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "Classes/services/Analytics.h"
+#include "Classes/services/GameData.h"
+#include "Classes/services/SearchPaths.h"
+#include "Classes/services/StageTable.h"
+#include "engine/platform/Device.h"
+#include "apps/bubble-levels/Bot.h"
+#include "apps/shared/HeadlessSession.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/ui/ControlButton.h"
+
+namespace {
+
+constexpr long kSettleFrames = 60 * 60;  // a shot's chain never takes a minute
+constexpr int kMaxShots = 400;
+
+double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Presses a button of the bar the way its touch would: the handler with the button as sender.
+void press(GameScene* game, int tag) {
+  engine::RefPtr<engine::Node> sender(engine::Node::create());
+  sender->setTag(tag);
+  game->onButtonClicked(sender.get(), engine::ControlEvent::TouchUpInside);
+}
+
+// The recorders of a headless run keep everything until asked; a long check must not pile up.
+void drain(headless::Session& session) {
+  AnalyticsRecorder::getInstance().takeCalls();
+  host::DesktopHost::getInstance().takeCalls();
+  engine::takeLogLines();
+  session.platform().headlessAudio().takeCalls();
+}
+
+const char* colorName(int color) {
+  static const char* names[] = {"0", "1", "2", "3", "4", "5", "6", "7", "pierce", "absorb", "row bomb", "bomb",
+                                "colorful", "anchor", "color bomb", "die", "countdown", "swallow", "mystery",
+                                "paint", "spawner", "fragile", "converter", "box", "infect", "none"};
+  return color >= 0 && color <= 25 ? names[color] : "?";
+}
+
+// A player taps the tutorial card away first: on the levels that introduce a prop, on the prop's
+// button under the hole; elsewhere anywhere.
+void dismissTutorial(headless::Session& session, GameScene* game) {
+  auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    GuideLayer* guide = nullptr;
+    for (engine::Node* child : game->getChildren()) {
+      if (auto* g = dynamic_cast<GuideLayer*>(child)) guide = g;
+    }
+    if (!guide) return;
+    engine::Vec2 at(160, 300);
+    engine::Rect hole = guide->getHole();
+    if (guide->getToolGuideIndex() < 3) at = engine::Vec2(hole.minX() + hole.size.width / 2, hole.minY() + hole.size.height / 2);
+    dispatcher.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, at);
+    dispatcher.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, at);
+    session.runFrames(12);
+  }
+}
+
+}  // namespace
+
+void prepareGameAssets() {
+  engine::setDeviceLanguage("en");
+  installLanguageSearchPaths("en");
+}
+
+GameResult playOneGame(headless::Session& session, int level, uint64_t seed, const PlayOptions& options) {
+  double started = processorSeconds();
+  GameResult result;
+  result.level = level;
+  result.seed = seed;
+  loadStageTableOnce();
+  GameData* data = GameData::getInstance();
+  StageInfo* stage = level > 0 && static_cast<size_t>(level) < data->getStageCount() ? data->getStage(level) : nullptr;
+  if (!stage) return result;
+  int32_t shippedMove = stage->move;
+  if (options.moveOverride > 0) stage->move = options.moveOverride;
+  engine::setFixedRandomSeed(true, static_cast<int64_t>(seed));
+  std::string error;
+  GameScene* game = headless::startGame(level, 0, &error);
+  stage->move = shippedMove;
+  if (!game) {
+    if (options.shotLog) std::fprintf(options.shotLog, "level %d: %s\n", level, error.c_str());
+    drain(session);
+    return result;
+  }
+  result.played = true;
+  result.move = game->leftBubbleCount;
+  result.onestar = game->stage->onestar;
+  result.twostar = game->stage->twostar;
+  result.threestar = game->stage->threestar;
+  result.bubbles = static_cast<int32_t>(game->boardBubbles.size());
+
+  dismissTutorial(session, game);
+  Bot bot(options.noise);
+  AimNoise noise(seed ^ (static_cast<uint64_t>(level) << 40));
+  int shots = 0;
+  for (;;) {
+    long frames = 0;
+    while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) session.runFrames(1);
+    if (game->finished || !game->isAcceptingInput() || shots >= kMaxShots) break;
+    BotChoice choice = bot.choose(*game);
+    if (choice.swap) press(game, 1);
+    if (choice.propTag >= 0) press(game, choice.propTag);
+    double angle = choice.angle + (options.noise > 0 ? options.noise * noise.gaussian() : 0);
+    angle = std::fmax(Bot::kLowestAngle - 0.4, std::fmin(Bot::kHighestAngle + 0.4, angle));
+    int scoreBefore = game->score, starsBefore = game->starsLeft;
+    if (!headless::aimFromShooter(game, angle, true, &error)) break;
+    ++shots;
+    if (options.shotLog) {
+      frames = 0;
+      while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) session.runFrames(1);
+      const ShotOutcome& e = choice.expected;
+      std::fprintf(options.shotLog,
+                   "shot %d: angle %.2f (aimed %.2f)%s%s colour %s: popped %d, fell %d, stars %d (expected %d/%d/%d), "
+                   "score %d (+%d), shots left %d\n",
+                   shots, angle, choice.angle, choice.swap ? " swap" : "",
+                   choice.propTag == 3 ? " bomb" : choice.propTag == 4 ? " colour bubble" : "",
+                   colorName(choice.color), game->poppedCount, game->droppedCount, starsBefore - game->starsLeft,
+                   e.popped, e.dropped, e.stars, game->score, game->score - scoreBefore, game->leftBubbleCount);
+    }
+    drain(session);
+  }
+  result.won = game->starsLeft <= 0;
+  if (result.won) {
+    // The win's celebration runs until the result dialog opens; its points count.
+    size_t dialogs = game->dialogsOpened;
+    long frames = 0;
+    while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) session.runFrames(1);
+  }
+  result.score = game->score;
+  result.stars = starsForScore(game->score, *game->stage);
+  result.shotsLeft = game->leftBubbleCount;
+  result.shots = shots;
+  drain(session);
+  result.seconds = processorSeconds() - started;
+  return result;
+}

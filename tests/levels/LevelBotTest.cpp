@@ -1,0 +1,76 @@
+// Every shipped level can be won: the level bot plays each one on the built game over three
+// seeds without aim noise and must win at least one of them.
+#include <gtest/gtest.h>
+#include <jansson.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LevelBot, WinsEveryLevelInOneOfThreeSeeds) {
+  fs::path tool = fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels";
+  ASSERT_TRUE(fs::exists(tool)) << tool;
+  char pattern[] = "/tmp/level-bot-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path json = fs::path(pattern) / "check.json";
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers a game runs many times slower: a sample of the curve still exercises the
+  // bot and the rules it plays through; the normal build plays every level.
+  const char* levels = "1-60";
+  const size_t count = 60;
+#else
+  const char* levels = "1-440";
+  const size_t count = 440;
+#endif
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::string command = tool.string() + " check --levels " + levels + " --seeds 3 --noise 0 --jobs " +
+                        std::to_string(jobs) + " --json " + json.string() + " > /dev/null 2>&1";
+  std::system(command.c_str());  // non-zero when a level misses a tuning target; only wins matter here
+  json_error_t error;
+  json_t* root = json_load_file(json.c_str(), 0, &error);
+  ASSERT_NE(root, nullptr) << error.text;
+  json_t* list = json_object_get(root, "levels");
+  ASSERT_EQ(json_array_size(list), count);
+  for (size_t i = 0; i < json_array_size(list); ++i) {
+    json_t* level = json_array_get(list, i);
+    int number = static_cast<int>(json_integer_value(json_object_get(level, "level")));
+    EXPECT_EQ(number, static_cast<int>(i) + 1);
+    EXPECT_GT(json_real_value(json_object_get(level, "winRate")), 0.0) << "the bot never wins level " << number;
+  }
+  json_decref(root);
+  fs::remove_all(pattern);
+}
+
+// The bot predicts each shot with the board rules; when the game's rules move and the prediction
+// no longer follows, the bot plays blind. Its shot log shows both: they must agree on nearly
+// every shot (mystery and changing colours are drawn at random, so not on all).
+TEST(LevelBot, PredictsWhatTheGameDoes) {
+  fs::path tool = fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels";
+  const std::regex shot("popped ([0-9]+), fell ([0-9]+), stars ([0-9]+) \\(expected ([0-9]+)/([0-9]+)/([0-9]+)\\)");
+  int shots = 0, agreed = 0;
+  for (int level : {1, 5, 9, 13, 17, 21, 40, 60}) {
+    std::string command = tool.string() + " play --level " + std::to_string(level) + " --seed 1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) {
+      std::cmatch m;
+      if (!std::regex_search(line, m, shot)) continue;
+      ++shots;
+      if (m[1] == m[4] && m[2] == m[5] && m[3] == m[6]) ++agreed;
+    }
+    pclose(out);
+  }
+  ASSERT_GT(shots, 40);
+  EXPECT_GE(agreed, shots * 9 / 10) << agreed << " of " << shots << " shots as predicted";
+}
+
+}  // namespace
