@@ -23,14 +23,7 @@ void addCommands(sim::Driver& driver) {
   sim::addAppCommands(driver);
   sim::addSolveCommand(driver);
   KeyboardFocus::install();
-#ifdef BUBBLE_HAVE_SDL
   sim::addScreenshotCommand(driver);
-#else
-  driver.addCommand("screenshot", [](const std::vector<std::string>&, std::string* error) -> json_t* {
-    *error = "built without the SDL back end";
-    return nullptr;
-  });
-#endif
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
-// System fonts for the SDL back end (SDL_ttf): which font file shows a text, its lines and their
-// sizes, and the pictures of those lines. Measuring and drawing go through the same layout, so a
-// label's content size is the size of what is drawn.
-//
-// "Arial", "Helvetica" and any name that is not a font file of the asset tree mean DejaVu Sans;
-// a text with CJK characters is set in WenQuanYi Micro Hei whatever its font name says, since
-// DejaVu has no such glyphs. When no font can be opened the sizes fall back to the engine's
-// estimate and nothing is drawn (logged once per file).
+// System fonts for the SDL back end: the layout of a text (SystemFonts, which the headless tools
+// measure with too) and the pictures of its lines (SDL_ttf). Measuring and drawing go through the
+// same layout, so a label's content size is the size of what is drawn. When no font can be opened
+// the sizes fall back to the engine's estimate and nothing is drawn (logged once per file).
 #pragma once
 #include <list>
 #include <map>
@@ -14,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backends/fonts/SystemFonts.h"
 #include "engine/base/Types.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -23,21 +20,10 @@ namespace engine {
 
 class SdlFonts {
  public:
-  static constexpr const char* kLatinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
-  struct Line {
-    std::string text;
-    float width = 0;  // design units
-  };
-  // Lines of a text at a font size in design units, top line first.
-  struct Layout {
-    std::string fontFile;
-    std::vector<Line> lines;
-    float lineHeight = 0;  // design units from one line's top to the next
-    float width = 0;       // the widest line
-    float height() const { return lineHeight * static_cast<float>(lines.size()); }
-  };
+  static constexpr const char* kLatinFontFile = SystemFonts::kLatinFontFile;
+  static constexpr const char* kCjkFontFile = SystemFonts::kCjkFontFile;
+  using Line = SystemFonts::Line;
+  using Layout = SystemFonts::Layout;
 
   SdlFonts();
   ~SdlFonts();
@@ -46,14 +32,18 @@ class SdlFonts {
 
   static bool containsCjk(const std::string& text);
   // The font file for a font name and the text it is to show.
-  std::string fileFor(const std::string& fontName, const std::string& text);
+  static std::string fileFor(const std::string& fontName, const std::string& text) {
+    return SystemFonts::fileFor(fontName, text);
+  }
 
-  // Lines break at '\n' and, when maxWidth > 0, before the word (or CJK character) that would
-  // cross it; a word wider than maxWidth keeps a line of its own. False when no font opens.
+  // As SystemFonts lays it out and measures it.
   bool layout(const std::string& text, const std::string& fontName, float fontSize, float maxWidth,
-              Layout* out);
-  // The size of the text's lines (no width limit).
-  Size measure(const std::string& text, const std::string& fontName, float fontSize);
+              Layout* out) {
+    return metrics_.layout(text, fontName, fontSize, maxWidth, out);
+  }
+  Size measure(const std::string& text, const std::string& fontName, float fontSize) {
+    return metrics_.measure(text, fontName, fontSize);
+  }
 
   // One line in white on transparent at a whole pixel size; null for an empty line or when the
   // font does not open. The caller frees the surface.
@@ -66,8 +56,8 @@ class SdlFonts {
 
  private:
   TTF_Font* font(const std::string& file, int pixelSize);
-  float lineWidth(TTF_Font* font, const std::string& text);
 
+  SystemFonts metrics_;
   bool ready_ = false;
   std::map<std::pair<std::string, int>, TTF_Font*> open_;
   std::list<std::pair<std::string, int>> recent_;  // most recent first

@@ -1,0 +1,82 @@
+// System-font metrics on FreeType and HarfBuzz: which font file shows a text, where its lines
+// break and how wide and tall they are. The desktop back end lays out what it draws with this, and
+// the headless tools measure labels with it, so a label has the same size in a window, in a
+// screenshot and in the driver's answers, while the tools load no drawing library at all.
+//
+// The numbers are SDL_ttf's (which draws the pictures): the same face at a whole pixel size,
+// shaped by HarfBuzz with hinted advances, a line as wide as the pixel span of its glyphs and their
+// pen travel, lines stacked at the font's line skip.
+//
+// "Arial", "Helvetica" and any name that is not a font file of the asset tree mean DejaVu Sans;
+// a text with CJK characters is set in WenQuanYi Micro Hei whatever its font name says, since
+// DejaVu has no such glyphs. When no font can be opened the sizes fall back to the engine's
+// estimate (logged once per file).
+#pragma once
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+typedef struct FT_LibraryRec_* FT_Library;
+
+namespace engine {
+
+class SystemFonts {
+ public:
+  static constexpr const char* kLatinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+  struct Line {
+    std::string text;
+    float width = 0;  // design units
+  };
+  // Lines of a text at a font size in design units, top line first.
+  struct Layout {
+    std::string fontFile;
+    std::vector<Line> lines;
+    float lineHeight = 0;  // design units from one line's top to the next
+    float width = 0;       // the widest line
+    float height() const { return lineHeight * static_cast<float>(lines.size()); }
+  };
+
+  SystemFonts();
+  ~SystemFonts();
+  SystemFonts(const SystemFonts&) = delete;
+  SystemFonts& operator=(const SystemFonts&) = delete;
+
+  // The font file for a font name and the text it is to show.
+  static std::string fileFor(const std::string& fontName, const std::string& text);
+
+  // Lines break at '\n' and, when maxWidth > 0, before the word (or CJK character) that would
+  // cross it; a word wider than maxWidth keeps a line of its own. False when no font opens.
+  bool layout(const std::string& text, const std::string& fontName, float fontSize, float maxWidth,
+              Layout* out);
+  // The size of the text's lines (no width limit); the engine's estimate when no font opens.
+  Size measure(const std::string& text, const std::string& fontName, float fontSize);
+
+  // Whole pixels at a whole pixel size, as SDL_ttf gives them (TTF_SizeUTF8's width,
+  // TTF_FontLineSkip, TTF_FontHeight); -1 when the font does not open.
+  int lineWidth(const std::string& fontFile, int pixelSize, const std::string& line);
+  int lineSkip(const std::string& fontFile, int pixelSize);
+  int fontHeight(const std::string& fontFile, int pixelSize);
+
+  // Faces kept open at once; the least recently used one closes first.
+  static constexpr size_t kMaxOpenFaces = 24;
+
+ private:
+  struct Face;
+  Face* face(const std::string& file, int pixelSize);
+  int lineWidth(Face& face, const std::string& line);
+
+  FT_Library library_ = nullptr;
+  std::map<std::pair<std::string, int>, std::unique_ptr<Face>> open_;
+  std::list<std::pair<std::string, int>> recent_;  // most recent first
+  std::set<std::string> unusable_;
+};
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// The driver loads its drawing back end only for a screenshot: a run that takes none maps no SDL
+// library, the first screenshot loads it and draws, and a driver without its module says so and
+// goes on.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/driver/DriverRun.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kModule = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim-screenshot.so";
+
+// A driver kept running between commands, so that its memory map can be read.
+class LiveDriver {
+ public:
+  explicit LiveDriver(const std::string& executable, const std::string& assets = "") {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toChild[0], 0);
+      dup2(fromChild[1], 1);
+      close(toChild[1]);
+      close(fromChild[0]);
+      if (assets.empty()) {
+        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execl(executable.c_str(), executable.c_str(), "--assets", assets.c_str(),
+              static_cast<char*>(nullptr));
+      }
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    in_ = fdopen(toChild[1], "w");
+    out_ = fdopen(fromChild[0], "r");
+  }
+  ~LiveDriver() {
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  // The answer line of one command, empty when the driver has gone.
+  std::string ask(const std::string& command) {
+    char line[1 << 16];
+    if (!in_ || !out_ || std::fprintf(in_, "%s\n", command.c_str()) < 0 || std::fflush(in_) != 0 ||
+        !std::fgets(line, sizeof line, out_)) {
+      return "";
+    }
+    return line;
+  }
+  bool mapsLibrary(const std::string& name) const {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find(name) != std::string::npos;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+};
+
+class Screenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kModule)) GTEST_SKIP() << "a build without the SDL back end";
+  }
+};
+
+TEST_F(Screenshot, SdlIsLoadedAtTheFirstScreenshotAndNotBefore) {
+  TempDir dir;
+  LiveDriver driver(kSim);
+  EXPECT_NE(driver.ask("play 1").find("\"ok\":true"), std::string::npos);
+  EXPECT_NE(driver.ask("state").find("GameScene"), std::string::npos);
+  EXPECT_TRUE(driver.mapsLibrary("libfreetype")) << "labels are measured with the fonts screenshots draw";
+  EXPECT_FALSE(driver.mapsLibrary("libSDL2"));
+  EXPECT_NE(driver.ask("screenshot").find("usage: screenshot FILE"), std::string::npos);
+  EXPECT_NE(driver.ask("screenshot " + dir / "a.png 5").find("usage"), std::string::npos);
+  EXPECT_FALSE(driver.mapsLibrary("libSDL2")) << "a refused screenshot loads nothing";
+
+  std::string answer = driver.ask("screenshot " + dir / "a.png 2");
+  EXPECT_NE(answer.find("\"width\":640,\"height\":960"), std::string::npos) << answer;
+  EXPECT_TRUE(driver.mapsLibrary("libSDL2"));
+  std::ifstream png(dir / "a.png", std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, sizeof magic);
+  EXPECT_EQ(std::string(magic, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_NE(driver.ask("screenshot " + dir / "missing/b.png").find("\"error\""), std::string::npos);
+  EXPECT_NE(driver.ask("state").find("GameScene"), std::string::npos);
+}
+
+TEST_F(Screenshot, ADriverWithoutItsModuleSaysSoAndGoesOn) {
+  TempDir dir;
+  std::string lonely = dir / "bubble-sim";
+  std::filesystem::copy_file(kSim, lonely);
+  std::filesystem::permissions(lonely, std::filesystem::perms::owner_all);
+  LiveDriver driver(lonely, std::string(BUBBLE_BINARY_DIR) + "/assets");
+  EXPECT_NE(driver.ask("play 1").find("\"ok\":true"), std::string::npos);
+  std::string answer = driver.ask("screenshot " + dir / "a.png");
+  EXPECT_NE(answer.find("cannot load the drawing module"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("bubble-sim-screenshot.so"), std::string::npos) << answer;
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.png"));
+  EXPECT_NE(driver.ask("state").find("GameScene"), std::string::npos);
+}
+
+}  // namespace
