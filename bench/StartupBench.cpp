@@ -1,6 +1,7 @@
 // Start-up, in alternating runs so that each ratio holds while the machine's speed drifts:
 //  - bubble-sim as a test or tool runs it, from exec to the answer of `play 1` (the first game
-//    frame), against the same program built without the SDL back end (bubble-sim-headless);
+//    frame) and from exec to the end of a run that only quits, against the same program built
+//    without the SDL back end (bubble-sim-headless);
 //  - bubble-play from exec to its first presented frame of level 1 (`--frames 1`), against a
 //    program of ours on the same back end that presents one frame of an empty scene
 //    (bubble-present-floor). Both draw with SDL's offscreen video driver, so no display is needed.
@@ -11,8 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,15 +24,21 @@ extern char** environ;
 
 namespace {
 
-// Wall seconds of one run of `args` fed `input`; negative when it could not run or failed.
-double timeRun(const std::vector<std::string>& args, const std::string& input) {
-  int in[2];
+// Wall seconds of one run of `args` fed `input`: until its answer number `answers` when that is
+// above 0, else until it has ended. Negative when it could not run or failed.
+double timeRun(const std::vector<std::string>& args, const std::string& input, int answers = 0) {
+  int in[2], out[2];
   if (pipe(in) != 0) return -1;
+  if (pipe(out) != 0) {
+    close(in[0]), close(in[1]);
+    return -1;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_addclose(&actions, in[1]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -41,16 +48,28 @@ double timeRun(const std::vector<std::string>& args, const std::string& input) {
   int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
+  close(out[1]);
   if (spawned != 0) {
-    close(in[1]);
+    close(in[1]), close(out[0]);
     return -1;
   }
   ssize_t ignored = write(in[1], input.data(), input.size());
   (void)ignored;
   close(in[1]);
+  double seconds = -1;
+  int lines = 0;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] == '\n' && ++lines == answers) {
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    }
+  }
+  close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (answers <= 0) seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
@@ -59,15 +78,18 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-void BM_SimStartToFirstGameFrame(benchmark::State& state) {
+// bubble-sim against bubble-sim-headless, fed `input` and timed to answer number `answers` (0: to
+// the end of the run).
+void compareSimToHeadless(benchmark::State& state, const std::string& input, int answers) {
   const std::string sim = bench::binDir() + "/bubble-sim";
   const std::string headless = bench::binDir() + "/bubble-sim-headless";
-  if (!std::filesystem::exists(headless)) return state.SkipWithError("no bubble-sim-headless (a build without SDL)");
-  const std::string input = "play 1\nquit\n";
+  if (!std::filesystem::exists(headless))
+    return state.SkipWithError("no bubble-sim-headless (a build without SDL)");
   std::vector<double> simTimes, headlessTimes, ratios;
   for (auto _ : state) {
     for (int pair = 0; pair < 15; ++pair) {
-      double a = timeRun({sim, "--seed", "1"}, input), b = timeRun({headless, "--seed", "1"}, input);
+      double a = timeRun({sim, "--seed", "1"}, input, answers);
+      double b = timeRun({headless, "--seed", "1"}, input, answers);
       if (a < 0 || b < 0) return state.SkipWithError("a run failed");
       simTimes.push_back(a);
       headlessTimes.push_back(b);
@@ -78,7 +100,14 @@ void BM_SimStartToFirstGameFrame(benchmark::State& state) {
   state.counters["headless_ms"] = median(headlessTimes) * 1e3;
   state.counters["x_headless"] = median(ratios);
 }
+
+void BM_SimStartToFirstGameFrame(benchmark::State& state) {
+  compareSimToHeadless(state, "play 1\nquit\n", 1);
+}
 BENCHMARK(BM_SimStartToFirstGameFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SimStartToQuit(benchmark::State& state) { compareSimToHeadless(state, "quit\n", 0); }
+BENCHMARK(BM_SimStartToQuit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PlayStartToFirstFrame(benchmark::State& state) {
   const std::string play = bench::binDir() + "/bubble-play";
