@@ -2,7 +2,6 @@
 // library, the first screenshot loads it and draws, and a driver without its module says so and
 // goes on.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,13 +43,15 @@ class LiveDriver {
     in_ = fdopen(toChild[1], "w");
     out_ = fdopen(fromChild[0], "r");
   }
-  ~LiveDriver() {
-    if (in_) std::fclose(in_);
-    if (out_) std::fclose(out_);
-    if (pid_ > 0) {
-      int status = 0;
-      waitpid(pid_, &status, 0);
-    }
+  ~LiveDriver() { finish(); }
+  // Ends the input and waits for the driver: its exit status, or -1 when it did not exit.
+  int finish() {
+    if (in_) std::fclose(in_), in_ = nullptr;
+    if (out_) std::fclose(out_), out_ = nullptr;
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The answer line of one command, empty when the driver has gone.
   std::string ask(const std::string& command) {
@@ -101,6 +102,7 @@ TEST_F(Screenshot, SdlIsLoadedAtTheFirstScreenshotAndNotBefore) {
   EXPECT_EQ(std::string(magic, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_NE(driver.ask("screenshot " + dir / "missing/b.png").find("\"error\""), std::string::npos);
   EXPECT_NE(driver.ask("state").find("GameScene"), std::string::npos);
+  EXPECT_EQ(driver.finish(), 0);
 }
 
 TEST_F(Screenshot, ADriverWithoutItsModuleSaysSoAndGoesOn) {
