@@ -80,7 +80,12 @@ bool GameLaunch::prepare(const LaunchOptions& o, std::string* warning) {
 
 bool GameLaunch::launch(const LaunchOptions& options) {
   application() = std::make_unique<GameApplication>();
-  if (!application()->applicationDidFinishLaunching()) {
+  bool launched;
+  {
+    engine::StoreWriteBatch writes;  // the launch's writes in one commit
+    launched = application()->applicationDidFinishLaunching();
+  }
+  if (!launched) {
     std::fprintf(stderr, "the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
     return false;
   }

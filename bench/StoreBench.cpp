@@ -45,7 +45,7 @@ void BM_StoreLevelEndFrame(benchmark::State& state) {
   unsigned long commits = UserDefault::getCommitCount();
   for (auto _ : state) {
     ++round;
-    UserDefault::getInstance()->frameBegan();
+    UserDefault::getInstance()->beginBatch();
     data->addLifeCount(1);
     data->updateLifeCount();
     data->setMaxLevel(round + 1);
@@ -53,7 +53,7 @@ void BM_StoreLevelEndFrame(benchmark::State& state) {
     data->addCoinsCount(5);
     data->setLastShowAdTime(round);
     data->setLifeCount(3);
-    UserDefault::getInstance()->frameEnded();
+    UserDefault::getInstance()->endBatch();
   }
   state.counters["commits_per_level_end"] = static_cast<double>(UserDefault::getCommitCount() - commits) /
                                             static_cast<double>(state.iterations());

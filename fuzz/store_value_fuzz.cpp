@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto* store = engine::UserDefault::getInstance();
   std::string key = text.substr(0, text.find('\0'));  // keys are C strings
-  store->frameBegan();
+  store->beginBatch();
   store->setIntegerForKey("n", value);
   store->setStringForKey(key.c_str(), text);
   if (store->getStringForKey(key.c_str(), "?") != text) std::abort();
-  store->frameEnded();
+  store->endBatch();
   if (store->getStringForKey(key.c_str(), "?") != text) std::abort();
   if (key != "n" && store->getIntegerForKey("n", value == INT32_MAX ? 0 : value + 1) != value) std::abort();
   if (isNumber && store->getIntegerForKey(key.c_str(), 0) != value) std::abort();

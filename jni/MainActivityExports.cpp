@@ -4,14 +4,20 @@
 #include "Classes/services/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/jni/JniHelper.h"
+#include "engine/storage/UserDefault.h"
 #include "jni/HostExports.h"
 #include "jni/TopDialog.h"
 
 using engine::JniHelper;
+using engine::StoreWriteBatch;
+
+// The host calls in on the main thread between frames; what one call writes (a grant's coins and
+// its flag, a share's reward) is committed together before it returns.
 
 extern "C" {
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_awardApkCoins(JNIEnv* env, jobject, jstring key, jint coins) {
+  StoreWriteBatch writes;
   bool isNull = false;
   std::string text = JniHelper::jstringToUtf8(env, key, &isNull);
   if (isNull) {
@@ -22,6 +28,7 @@ JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_awardApkCoins(JNIEnv*
 }
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_addCoins(JNIEnv*, jobject, jint coins) {
+  StoreWriteBatch writes;
   GameData::getInstance()->addCoinsCount(coins);
 }
 
@@ -29,6 +36,7 @@ JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_onShareStart(JNIEnv*,
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_onShareComplete(JNIEnv* env, jobject, jobject, jint code,
                                                                           jstring message) {
+  StoreWriteBatch writes;
   std::string text = JniHelper::jstringToUtf8(env, message);
   reportShareResult(code, text.c_str());
 }
@@ -44,6 +52,7 @@ JNIEXPORT jint JNICALL Java_org_nestorly_game_MainActivity_getMaxLevel(JNIEnv*, 
 }
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_showTopDialog(JNIEnv* env, jobject, jstring text) {
+  StoreWriteBatch writes;
   bool isNull = false;
   std::string converted = JniHelper::jstringToUtf8(env, text, &isNull);
   if (isNull) return;

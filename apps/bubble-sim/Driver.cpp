@@ -195,20 +195,25 @@ std::string Driver::handle(const std::string& line, bool* quit) {
   for (std::string w; words >> w;) args.push_back(w);
   json_t* result = nullptr;
   std::string error;
-  if (args.empty()) {
-    error = "empty command";
-  } else if (args[0] == "quit") {
-    *quit = true;
-    result = okResult();
-  } else if (auto it = commands_.find(args[0]); it == commands_.end()) {
-    error = "unknown command: " + args[0];
-  } else {
-    std::vector<std::string> rest(args.begin() + 1, args.end());
-    result = it->second(rest, &error);
-  }
-  if (!result) {
-    result = json_object();
-    json_object_set_new(result, "error", json_string(error.empty() ? "failed" : error.c_str()));
+  // The command's store writes (its frames' too) commit together before it is answered: an answered
+  // command's values are all kept, an unanswered one's all or none.
+  {
+    engine::StoreWriteBatch writes;
+    if (args.empty()) {
+      error = "empty command";
+    } else if (args[0] == "quit") {
+      *quit = true;
+      result = okResult();
+    } else if (auto it = commands_.find(args[0]); it == commands_.end()) {
+      error = "unknown command: " + args[0];
+    } else {
+      std::vector<std::string> rest(args.begin() + 1, args.end());
+      result = it->second(rest, &error);
+    }
+    if (!result) {
+      result = json_object();
+      json_object_set_new(result, "error", json_string(error.empty() ? "failed" : error.c_str()));
+    }
   }
   // The game ended the application (the back key on the level map): the run ends with it.
   if (Director::getInstance().hasEnded()) {

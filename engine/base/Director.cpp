@@ -71,9 +71,8 @@ void Director::end() {
 
 void Director::drawFrame(float dt) {
   if (!animating_ || ended_) return;
-  // The frame's store writes share one commit at its end.
-  UserDefault* store = UserDefault::getInstance();
-  store->frameBegan();
+  // The frame's store writes share one commit at its end (or the end of a batch around the frame).
+  StoreWriteBatch writes;
   if (!paused_) {
     ++frameCount_;
     totalTime_ += dt;
@@ -89,7 +88,6 @@ void Director::drawFrame(float dt) {
     renderer->endFrame();
   }
   AutoreleasePool::getInstance().clear();
-  store->frameEnded();
 }
 
 void Director::reset() {

@@ -161,13 +161,7 @@ void UserDefault::store(const char* key, const std::string& value) {
   }
   std::string stored;
   if (lookUp(key, &stored) && stored == value) return;
-  if (inFrame_ && !inTransaction_) {
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
-      inTransaction_ = true;
-    } else {
-      logSystem("UserDefault", "cannot begin the frame's writes: %s", sqlite3_errmsg(db_));
-    }
-  }
+  joinBatch();
   sqlite3_bind_text(upsert_, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   int result = sqlite3_step(upsert_);
@@ -180,6 +174,15 @@ void UserDefault::store(const char* key, const std::string& value) {
   sqlite3_clear_bindings(upsert_);
 }
 
+void UserDefault::joinBatch() {
+  if (batchDepth_ == 0 || inTransaction_) return;
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    inTransaction_ = true;
+  } else {
+    logSystem("UserDefault", "cannot begin a batch of writes: %s", sqlite3_errmsg(db_));
+  }
+}
+
 void UserDefault::commit() {
   if (!inTransaction_) return;
   inTransaction_ = false;
@@ -187,12 +190,12 @@ void UserDefault::commit() {
     ++commitCount;
     return;
   }
-  logSystem("UserDefault", "cannot commit the frame's writes, they are lost: %s", sqlite3_errmsg(db_));
+  logSystem("UserDefault", "cannot commit a batch of writes, they are lost: %s", sqlite3_errmsg(db_));
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void UserDefault::frameEnded() {
-  inFrame_ = false;
+void UserDefault::endBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
   commit();
 }
 
@@ -203,8 +206,9 @@ bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std
     logSystem("UserDefault", "cannot store %zu values: the database is not open", values.size());
     return false;
   }
-  // A savepoint: a transaction of its own outside a frame, and inside one a part of the frame's
+  // A savepoint: a transaction of its own outside a batch, and inside one a part of the batch's
   // transaction that is kept or dropped whole.
+  joinBatch();
   if (sqlite3_exec(db_, "SAVEPOINT batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
     logSystem("UserDefault", "cannot begin a transaction: %s", sqlite3_errmsg(db_));
     return false;
@@ -225,6 +229,8 @@ bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
     ok = false;
+  } else if (!inTransaction_) {
+    ++commitCount;
   }
   return ok;
 }

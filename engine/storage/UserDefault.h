@@ -2,12 +2,12 @@
 // "UserDefault.sqlite" in FileUtils' writable path (created when missing), opened on first use.
 //
 // Values are stored as text: integers in decimal, flags as "1"/"0". A setter that writes the text
-// already stored writes nothing. Outside a frame a setter is durable when it returns; inside one
-// (between frameBegan and frameEnded, which the director calls) the frame's writes are gathered in
-// one transaction that commits when the frame ends, so a value is durable once the frame that set
-// it has ended, at the cost of one sync per frame instead of one per value. The handlers of one
-// touch or key event share a commit the same way (StoreWriteBatch). Reads always see the latest
-// writes.
+// already stored writes nothing. Writes are gathered in batches (StoreWriteBatch): a frame, the
+// handlers of one touch or key event, one driver command, one call of the host into the game. A
+// batch's writes share one transaction that commits when the outermost batch ends, so a value is
+// durable once the frame, event, command or call that set it is over, at the cost of one sync per
+// batch instead of one per value, and a step that writes several values leaves all of them or none.
+// A setter outside any batch is durable when it returns. Reads always see the latest writes.
 //
 // A file that is not a sound database is moved aside (with a log line) and the store starts
 // afresh from defaults. When the file cannot be opened at all the store still answers: getters
@@ -46,10 +46,11 @@ class UserDefault {
   // Every key with its stored text, sorted by key (byte order).
   std::vector<std::pair<std::string, std::string>> dump();
 
-  // The frame's bracket: writes in between share one transaction, committed by frameEnded.
-  void frameBegan() { inFrame_ = true; }
-  void frameEnded();
-  bool isInFrame() const { return inFrame_; }
+  // A batch's bracket (StoreWriteBatch calls these). Batches nest: the writes of a frame run by a
+  // driver command belong to the command's batch, committed by the outermost endBatch.
+  void beginBatch() { ++batchDepth_; }
+  void endBatch();
+  bool isBatching() const { return batchDepth_ > 0; }
   // Transactions committed since the process started: what the writes have cost in syncs.
   static unsigned long getCommitCount();
 
@@ -64,6 +65,8 @@ class UserDefault {
   Opening openAndCheck(const std::string& path, std::string* reason);
   void moveAside(const std::string& path, const std::string& reason);
   void close();
+  // Opens the batch's transaction before its first write.
+  void joinBatch();
   void commit();
   bool lookUp(const char* key, std::string* value);
   void store(const char* key, const std::string& value);
@@ -72,26 +75,19 @@ class UserDefault {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool openFailed_ = false;
-  bool inFrame_ = false;
+  int batchDepth_ = 0;
   bool inTransaction_ = false;
 };
 
-// The writes of one input event (a touch phase, a key) in one commit, made when its handlers have
-// returned: a purchase's coins and its item land together or not at all. Inside a frame the
-// frame's own transaction takes them.
+// The writes made while it lives in one commit, made when it goes (unless an outer batch is open,
+// which then takes them): a purchase's coins and its item land together or not at all. Main
+// thread only, like the store.
 class StoreWriteBatch {
  public:
-  StoreWriteBatch() : mine_(!UserDefault::getInstance()->isInFrame()) {
-    if (mine_) UserDefault::getInstance()->frameBegan();
-  }
-  ~StoreWriteBatch() {
-    if (mine_) UserDefault::getInstance()->frameEnded();
-  }
+  StoreWriteBatch() { UserDefault::getInstance()->beginBatch(); }
+  ~StoreWriteBatch() { UserDefault::getInstance()->endBatch(); }
   StoreWriteBatch(const StoreWriteBatch&) = delete;
   StoreWriteBatch& operator=(const StoreWriteBatch&) = delete;
-
- private:
-  bool mine_;
 };
 
 }  // namespace engine

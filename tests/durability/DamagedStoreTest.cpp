@@ -28,11 +28,11 @@ void writeAll(const std::string& path, const std::string& bytes) {
 // A store of a real player, closed cleanly: a few pages of scores besides the usual values.
 std::string soundStore(GameEnvironment& env) {
   GameData* data = GameData::getInstance();
-  engine::UserDefault::getInstance()->frameBegan();
+  engine::UserDefault::getInstance()->beginBatch();
   data->setCoinsCount(321);
   data->setLifeCount(2);
   for (int level = 1; level <= 300; ++level) data->setLevelMaxScore(level, level * 1000);
-  engine::UserDefault::getInstance()->frameEnded();
+  engine::UserDefault::getInstance()->endBatch();
   engine::UserDefault::reset();
   return readAll(env.data() / "UserDefault.sqlite");
 }

@@ -1,6 +1,7 @@
 // A store write is kept once it has been answered, however the process dies: SIGKILL lands at random
-// moments, during writes made one by one through the driver and during writes that frames gather
-// into one commit each, and afterwards every answered value is there and the store opens clean.
+// moments, during driver commands (one value or several, with frames or without) and during writes
+// that frames gather into one commit each, and afterwards every answered value is there, what one
+// command wrote is there whole or not at all, and the store opens clean.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/actions/Action.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
@@ -95,57 +97,120 @@ class DelayedKill {
   std::thread thread_;
 };
 
-TEST_F(KillTest, DriverWritesAnsweredBeforeAKillAreKept) {
-  std::mt19937 random(testSeed());
-  const std::string sim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
-  std::map<std::string, long> acknowledged;
-  long counter = 0;
-  int writes = 0;
-  for (int kill = 0; kill < 60; ++kill) {
+// A driver on the test's data folder, talked to through pipes, that the test kills.
+class DriverProcess {
+ public:
+  explicit DriverProcess(const std::string& data) {
+    const std::string sim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
     int toChild[2], fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
       dup2(toChild[0], 0);
       dup2(fromChild[1], 1);
       close(toChild[1]);
       close(fromChild[0]);
-      execl(sim.c_str(), sim.c_str(), "--data", data.path().c_str(), "--seed", "1", static_cast<char*>(nullptr));
+      execl(sim.c_str(), sim.c_str(), "--data", data.c_str(), "--seed", "1", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(toChild[0]);
     close(fromChild[1]);
-    FILE* in = fdopen(toChild[1], "w");
-    FILE* out = fdopen(fromChild[0], "r");
-    char line[256];
+    in_ = fdopen(toChild[1], "w");
+    out_ = fdopen(fromChild[0], "r");
+  }
+  ~DriverProcess() {
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+  }
+  pid_t pid() const { return pid_; }
+  // Sends the lines and reads one answer: false once the driver has gone.
+  bool send(const std::string& lines) {
+    return in_ && std::fputs(lines.c_str(), in_) >= 0 && std::fflush(in_) == 0 && receive();
+  }
+  bool receive() { return out_ && std::fgets(line_, sizeof line_, out_) != nullptr; }
+  bool answeredOk() const { return std::string(line_).find("\"ok\":true") != std::string::npos; }
+  // True when the driver died of the test's SIGKILL.
+  bool killed() {
+    std::fclose(in_);
+    std::fclose(out_);
+    in_ = out_ = nullptr;
+    int status = 0;
+    return waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  char line_[256] = {};
+};
+
+TEST_F(KillTest, DriverWritesAnsweredBeforeAKillAreKept) {
+  std::mt19937 random(testSeed());
+  std::map<std::string, long> acknowledged;
+  long counter = 0;
+  int writes = 0;
+  for (int kill = 0; kill < 60; ++kill) {
+    DriverProcess driver(data.path());
+    ASSERT_GT(driver.pid(), 0);
     // The kill lands anywhere in the first few dozen writes after the driver has started.
-    ASSERT_TRUE(std::fputs("store get k0\n", in) >= 0 && std::fflush(in) == 0 && std::fgets(line, sizeof line, out));
+    ASSERT_TRUE(driver.send("store get k0\n"));
     {
-      DelayedKill killer(child, std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
       for (bool alive = true; alive;) {
         std::string key = keyName(static_cast<int>(random() % kKeys));
         long value = ++counter;
         // Some values go through a frame too, so that the kill may land between frames.
-        alive = std::fprintf(in, "store set %s %ld\nframes 1\n", key.c_str(), value) > 0 && std::fflush(in) == 0 &&
-                std::fgets(line, sizeof line, out) != nullptr;
-        if (alive && std::string(line).find("\"ok\":true") != std::string::npos) {
+        alive = driver.send("store set " + key + " " + std::to_string(value) + "\nframes 1\n");
+        if (alive && driver.answeredOk()) {
           acknowledged[key] = value;
           ++writes;
         }
-        alive = alive && std::fgets(line, sizeof line, out) != nullptr;
+        alive = alive && driver.receive();
       }
     }
-    std::fclose(in);
-    std::fclose(out);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the driver ended on its own";
+    ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
     expectAcknowledgedWrites(acknowledged, kill);
   }
   EXPECT_GT(writes, 500) << "too few writes for the kills to mean much";
   std::printf("%d kills, %d answered writes\n", 60, writes);
+}
+
+// A host grant writes the coins and the grant's flag: after any kill the coins are the start's 50
+// plus one for every flag that is there (never coins without their flag, or a flag without its
+// coins), and every answered grant is among them.
+TEST_F(KillTest, ACommandsSeveralWritesAreKeptWholeOrNotAtAll) {
+  std::mt19937 random(testSeed());
+  std::vector<std::string> answered;
+  int grant = 0;
+  for (int kill = 0; kill < 40; ++kill) {
+    DriverProcess driver(data.path());
+    ASSERT_GT(driver.pid(), 0);
+    ASSERT_TRUE(driver.send("store get coins\n"));
+    {
+      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+      for (bool alive = true; alive;) {
+        std::string key = "g" + std::to_string(++grant);
+        alive = driver.send("host award " + key + " 1\n");
+        if (alive && driver.answeredOk()) answered.push_back(key);
+      }
+    }
+    ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
+
+    UserDefault::reset();
+    engine::takeLogLines();
+    auto* store = UserDefault::getInstance();
+    int flags = 0;
+    for (const auto& [key, value] : store->dump()) flags += key.starts_with("grant.") && value == "1";
+    EXPECT_EQ(store->getIntegerForKey("coins", 50), 50 + flags) << "after kill " << kill;
+    for (const std::string& key : answered) {
+      ASSERT_TRUE(store->getBoolForKey(("grant." + key).c_str(), false)) << key << " after kill " << kill;
+    }
+    for (const std::string& line : engine::takeLogLines()) ADD_FAILURE() << line << " after kill " << kill;
+    UserDefault::reset();
+  }
+  EXPECT_GT(answered.size(), 200u) << "too few grants for the kills to mean much";
+  std::printf("%d kills, %zu answered grants\n", 40, answered.size());
 }
 
 TEST_F(KillTest, FrameWritesAreKeptOnceTheFrameHasEnded) {

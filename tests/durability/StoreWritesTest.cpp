@@ -1,8 +1,12 @@
 // What store writes cost the game: starting a level that changes no stored value commits nothing,
-// a frame's many values share the commit of that frame, and an input event's those of the event.
+// a frame's many values share the commit of that frame, an input event's those of the event, and a
+// host call's those of the call.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/storage/UserDefault.h"
+#include "host/desktop/DesktopHost.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -51,6 +55,27 @@ TEST_F(StoreWritesTest, AnInputEventsWritesShareOneCommit) {
   shoot(game, 80);  // the frontier's first shot spends a life: the count and its clock
   EXPECT_EQ(GameData::getInstance()->getLifeCount(), 4);
   EXPECT_EQ(UserDefault::getCommitCount(), before + 1);
+}
+
+TEST_F(StoreWritesTest, AHostCallsWritesShareOneCommit) {
+  using host::DesktopHost;
+  struct Case {
+    const char* call;
+    std::function<void()> run;
+    unsigned long commits;
+  };
+  const Case cases[] = {
+      {"a grant: its coins and its flag", [] { DesktopHost::awardCoins("apk_install", 30); }, 1},
+      {"the same grant again: nothing to write", [] { DesktopHost::awardCoins("apk_install", 30); }, 0},
+      {"bought coins", [] { DesktopHost::addCoins(14); }, 1},
+  };
+  for (const Case& c : cases) {
+    unsigned long before = UserDefault::getCommitCount();
+    c.run();
+    EXPECT_EQ(UserDefault::getCommitCount() - before, c.commits) << c.call;
+  }
+  UserDefault::reset();
+  EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 50 + 30 + 14);
 }
 
 }  // namespace

@@ -137,27 +137,38 @@ TEST_F(UserDefaultTest, WritesCostOneCommitAFrameAndNothingWhenUnchanged) {
   store->setStringForKey("coins", "50");
   EXPECT_EQ(UserDefault::getCommitCount(), before) << "an equal value writes nothing";
 
-  store->frameBegan();
+  store->beginBatch();
   store->setIntegerForKey("coins", 40);
   store->setIntegerForKey("life", 4);
   store->setBoolForKey("music", false);
   EXPECT_EQ(store->getIntegerForKey("coins", 0), 40) << "reads inside the frame see its writes";
   EXPECT_EQ(UserDefault::getCommitCount(), before);
-  store->frameEnded();
+  store->endBatch();
   EXPECT_EQ(UserDefault::getCommitCount(), before + 1);
 
-  store->frameBegan();
+  store->beginBatch();
   store->setIntegerForKey("coins", 40);
-  store->frameEnded();
+  store->endBatch();
   EXPECT_EQ(UserDefault::getCommitCount(), before + 1) << "a frame that changes nothing commits nothing";
 
   store->setIntegerForKey("coins", 30);
   EXPECT_EQ(UserDefault::getCommitCount(), before + 2) << "outside a frame a write commits at once";
 
+  {
+    // A driver command around frames: the frames' writes wait for the command's end.
+    engine::StoreWriteBatch command;
+    store->beginBatch();
+    store->setIntegerForKey("life", 3);
+    store->endBatch();
+    store->setIntegerForKey("coins", 20);
+    EXPECT_EQ(UserDefault::getCommitCount(), before + 2) << "an inner batch leaves the commit to the outer";
+  }
+  EXPECT_EQ(UserDefault::getCommitCount(), before + 3);
+
   // Another connection sees what the frames committed.
   UserDefault::reset();
-  EXPECT_EQ(store->getIntegerForKey("coins", 0), 30);
-  EXPECT_EQ(store->getIntegerForKey("life", 5), 4);
+  EXPECT_EQ(store->getIntegerForKey("coins", 0), 20);
+  EXPECT_EQ(store->getIntegerForKey("life", 5), 3);
 }
 
 }  // namespace

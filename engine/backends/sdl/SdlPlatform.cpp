@@ -14,6 +14,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/storage/UserDefault.h"
 
 namespace engine {
 namespace {
@@ -192,6 +193,7 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateViewport();
       // A minimised window is an application in the background, as a phone's home button makes it.
       if (Application* app = Application::getInstance()) {
+        StoreWriteBatch writes;  // what going away or coming back writes lands together
         if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimized_) {
           minimized_ = true;
           app->applicationDidEnterBackground();
