@@ -2,9 +2,10 @@
 // into a 640 × 1138 picture with SDL's software renderer: as the game shows it (the lowest rows on
 // screen, the rest above), with every bubble pulsing in a scale action or standing still; shrunk so
 // that every bubble is on screen; and as shown but drawn as triangles only (no upright copies).
-// Each is stated against a frame (16.7 ms) and against a floor of ours measured in the same run:
-// plain SDL code that copies the same sprite-sheet parts to the same places at the same sizes into
-// the same kind of software surface, with no engine in between.
+// Each is stated against a frame (16.7 ms) and against a floor of ours measured in the same run, in
+// rounds that take turns with the engine's: plain SDL code that copies the same sprite-sheet parts
+// to the same places at the same sizes into the same kind of software surface, with no engine in
+// between.
 #ifdef BUBBLE_HAVE_SDL
 
 #include <SDL.h>
@@ -41,45 +42,69 @@ struct Placed {
 };
 
 // The floor: the same copies in plain SDL. `scale` is design-to-pixel times the board's own scale,
-// `pulse` the bubbles' scale of the moment; seconds per frame, the median of a few rounds.
-double floorFrameSeconds(const std::vector<Placed>& sprites, float boardScale, float boardY, bool pulsing) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 1138, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  std::string sheet = FileUtils::getInstance()->fullPathForFilename("bubbles.png");
-  SDL_Surface* picture = renderer ? IMG_Load(sheet.c_str()) : nullptr;
-  SDL_Texture* texture = picture ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
-  if (texture) {
-    // Sampled as the game samples its pictures: blended, linear when scaled.
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  }
-  std::vector<double> rounds;
-  for (int round = 0; texture && round < 7; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < 5; ++frame) {
-      float pulse = pulsing ? 1.0f + 0.1f * static_cast<float>((round * 5 + frame) % 25) / 24.0f : 1.0f;
-      SDL_SetRenderDrawColor(renderer, 150, 200, 240, 255);
-      SDL_RenderClear(renderer);
-      const float pixels = 2.0f;  // 640 pixels for 320 design units
-      for (const Placed& p : sprites) {
-        float w = static_cast<float>(p.source.w) * pulse * boardScale * pixels;
-        float h = static_cast<float>(p.source.h) * pulse * boardScale * pixels;
-        float cx = p.x * boardScale * pixels, cy = 1138 - (boardY + p.y * boardScale) * pixels;
-        SDL_FRect to{cx - w / 2, cy - h / 2, w, h};
-        if (to.x > 640 || to.y > 1138 || to.x + w < 0 || to.y + h < 0) continue;
-        SDL_RenderCopyF(renderer, texture, &p.source, &to);
-      }
-      SDL_RenderFlush(renderer);
+// `pulse` the bubbles' scale of the moment.
+class Floor {
+ public:
+  Floor(const std::vector<Placed>& sprites, float boardScale, float boardY, bool pulsing)
+      : sprites_(sprites), boardScale_(boardScale), boardY_(boardY), pulsing_(pulsing) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 1138, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    std::string sheet = FileUtils::getInstance()->fullPathForFilename("bubbles.png");
+    picture_ = renderer_ ? IMG_Load(sheet.c_str()) : nullptr;
+    texture_ = picture_ ? SDL_CreateTextureFromSurface(renderer_, picture_) : nullptr;
+    if (texture_) {
+      // Sampled as the game samples its pictures: blended, linear when scaled.
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
     }
-    rounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
   }
-  if (texture) SDL_DestroyTexture(texture);
-  if (picture) SDL_FreeSurface(picture);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (surface) SDL_FreeSurface(surface);
-  if (rounds.empty()) return -1;
-  std::sort(rounds.begin(), rounds.end());
-  return rounds[rounds.size() / 2];
+  ~Floor() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (picture_) SDL_FreeSurface(picture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  bool ready() const { return texture_ != nullptr; }
+
+  // Seconds per frame over five frames.
+  double round() {
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame, ++frames_) {
+      float pulse = pulsing_ ? 1.0f + 0.1f * static_cast<float>(frames_ % 25) / 24.0f : 1.0f;
+      SDL_SetRenderDrawColor(renderer_, 150, 200, 240, 255);
+      SDL_RenderClear(renderer_);
+      const float pixels = 2.0f;  // 640 pixels for 320 design units
+      for (const Placed& p : sprites_) {
+        float w = static_cast<float>(p.source.w) * pulse * boardScale_ * pixels;
+        float h = static_cast<float>(p.source.h) * pulse * boardScale_ * pixels;
+        float cx = p.x * boardScale_ * pixels, cy = 1138 - (boardY_ + p.y * boardScale_) * pixels;
+        float x0 = cx - w / 2, y0 = cy - h / 2;
+        if (x0 > 640 || y0 > 1138 || x0 + w < 0 || y0 + h < 0) continue;
+        // Edges at the nearest pixel, as the game shows them: SDL's software renderer would cut a
+        // float rectangle's position and size down to whole pixels, up to a pixel smaller.
+        int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+        SDL_Rect to{left, top, static_cast<int>(std::lround(x0 + w)) - left, static_cast<int>(std::lround(y0 + h)) - top};
+        SDL_RenderCopy(renderer_, texture_, &p.source, &to);
+      }
+      SDL_RenderFlush(renderer_);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5;
+  }
+
+ private:
+  const std::vector<Placed>& sprites_;
+  float boardScale_, boardY_;
+  bool pulsing_;
+  int frames_ = 0;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* picture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 struct Board {
@@ -154,19 +179,23 @@ void drawBoard(benchmark::State& state, Board how) {
   director.runWithScene(scene);
   director.drawFrame(1.0f / 60);
   for (auto _ : state) director.drawFrame(1.0f / 60);
-  std::vector<double> engineRounds;
-  for (int round = 0; round < 7; ++round) {
+  // Rounds of the engine and of the floor take turns, so that a change in the machine's load
+  // falls on both: the ratio is the median of the rounds' ratios.
+  Floor floor(sprites, board->getScaleX(), board->getPositionY(), how.pulsing);
+  std::vector<double> engineRounds, floorRounds, ratios;
+  for (int round = 0; round < 15; ++round) {
     auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 5; ++frame) director.drawFrame(1.0f / 60);
     engineRounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
+    if (!floor.ready()) continue;
+    floorRounds.push_back(floor.round());
+    ratios.push_back(engineRounds.back() / floorRounds.back());
   }
-  std::sort(engineRounds.begin(), engineRounds.end());
-  double engineFrame = engineRounds[engineRounds.size() / 2];
-  double floor = floorFrameSeconds(sprites, board->getScaleX(), board->getPositionY(), how.pulsing);
+  double engineFrame = median(engineRounds);
   state.counters["frame_%"] = 100 * engineFrame / kFrameSeconds;
-  if (floor > 0) {
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["x_floor"] = engineFrame / floor;
+  if (!ratios.empty()) {
+    state.counters["floor_ms"] = median(floorRounds) * 1e3;
+    state.counters["x_floor"] = median(ratios);
   }
   const auto& stats = platform->sdlRenderer().lastFrameStats();
   state.counters["bubbles"] = placed;

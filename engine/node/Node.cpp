@@ -181,8 +181,12 @@ AffineTransform Node::getNodeToParentTransform() const {
   Vec2 anchor = getAnchorPointInPoints();
   Vec2 p = position_;
   if (ignoreAnchorPointForPosition_) p = p + anchor;
-  double radians = rotation_ * M_PI / 180.0;
-  float cosR = static_cast<float>(std::cos(radians)), sinR = static_cast<float>(std::sin(radians));
+  // Most nodes never turn: their sine and cosine are exact without the library call.
+  float cosR = 1, sinR = 0;
+  if (rotation_ != 0) {
+    double radians = rotation_ * M_PI / 180.0;
+    cosR = static_cast<float>(std::cos(radians)), sinR = static_cast<float>(std::sin(radians));
+  }
   AffineTransform t;
   t.a = cosR * scaleX_;
   t.b = -sinR * scaleX_;

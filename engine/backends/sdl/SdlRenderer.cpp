@@ -25,6 +25,14 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
 
 bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
+// std::lround's result (halves away from zero) without its library call, which showed in the
+// profile of every upright copy: the fraction of a float below 2^23 is exact.
+int roundToInt(float v) {
+  int whole = static_cast<int>(v);
+  float fraction = v - static_cast<float>(whole);
+  return whole + (fraction >= 0.5f) - (fraction <= -0.5f);
+}
+
 std::vector<SDL_FPoint> rectangleTriangles(const SDL_Rect& r) {
   float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
   float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
@@ -81,13 +89,23 @@ void SdlRenderer::beginFrame(Size designSize) {
   originY_ = static_cast<float>(viewport_.y + viewport_.h);
   SDL_RenderSetClipRect(target_, nullptr);
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
-  SDL_RenderClear(target_);
+  SDL_GetRendererOutputSize(target_, &targetWidth_, &targetHeight_);
+  clearPending_ = true;
   clip_ = viewport_;
   applyClip();
 }
 
+// The frame starts black, unless its first shape is an opaque fill of the whole target (a scene's
+// background colour): that fill then clears it, and the target is written once instead of twice.
+void SdlRenderer::clearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+  SDL_RenderClear(target_);
+}
+
 void SdlRenderer::endFrame() {
+  clearIfPending();
   flush();
   trimTextCache();
   lastStats_ = stats_;
@@ -112,7 +130,8 @@ void SdlRenderer::setBlendAdditive(bool additive) {
 
 // Textures are shared by every node that shows them, so an additive draw sets the blend mode for
 // its own call only.
-void SdlRenderer::withBlend(SDL_Texture* texture, const std::function<void()>& draw) {
+template <typename Draw>
+void SdlRenderer::withBlend(SDL_Texture* texture, Draw&& draw) {
   if (additive_ && texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
   draw();
   if (additive_ && texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -120,6 +139,7 @@ void SdlRenderer::withBlend(SDL_Texture* texture, const std::function<void()>& d
 
 void SdlRenderer::flush() {
   if (!indices_.empty()) {
+    clearIfPending();
     withBlend(batchTexture_, [this] {
       SDL_RenderGeometry(target_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                          indices_.data(), static_cast<int>(indices_.size()));
@@ -202,18 +222,22 @@ void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, cons
   float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
   float x1 = std::max(corners[0].x, corners[2].x), y1 = std::max(corners[0].y, corners[2].y);
   // Whole pixels, with the size kept equal to the source's when it is shown at its own size.
-  SDL_Rect target{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-                  static_cast<int>(std::lround(x1)) - static_cast<int>(std::lround(x0)),
-                  static_cast<int>(std::lround(y1)) - static_cast<int>(std::lround(y0))};
+  SDL_Rect target{roundToInt(x0), roundToInt(y0), roundToInt(x1) - roundToInt(x0), roundToInt(y1) - roundToInt(y0)};
   if (std::abs(target.w - source.w) <= 1 && std::abs(target.h - source.h) <= 1)
     target.w = source.w, target.h = source.h;
   bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+  clearIfPending();
   if (tinted) {
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
   }
   withBlend(texture, [&] {
-    SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // The software renderer's RenderCopyEx goes through scratch surfaces even without a flip.
+    if (flip == SDL_FLIP_NONE) {
+      SDL_RenderCopy(target_, texture, &source, &target);
+    } else {
+      SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
   });
   if (tinted) {
     // Triangles take their tint from the vertices alone.
@@ -229,6 +253,15 @@ void SdlRenderer::fillUpright(const SDL_FPoint corners[4], SDL_Color color) {
   float x0 = std::min(corners[0].x, corners[2].x), y0 = std::min(corners[0].y, corners[2].y);
   float x1 = std::max(corners[0].x, corners[2].x), y1 = std::max(corners[0].y, corners[2].y);
   SDL_FRect area{x0, y0, x1 - x0, y1 - y0};
+  if (clearPending_ && color.a == 255 && x0 <= 0 && y0 <= 0 && x1 >= static_cast<float>(targetWidth_) &&
+      y1 >= static_cast<float>(targetHeight_) && clip_.x <= 0 && clip_.y <= 0 &&
+      clip_.x + clip_.w >= targetWidth_ && clip_.y + clip_.h >= targetHeight_) {
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, 255);
+    SDL_RenderClear(target_);
+    return;
+  }
+  clearIfPending();
   // An opaque fill replaces what is below: no need to blend every pixel.
   SDL_SetRenderDrawBlendMode(target_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
@@ -326,7 +359,7 @@ void SdlRenderer::drawTexture(const std::string& textureFile, const Rect& textur
                          std::fabs(shownHeight - textureRect.size.height * scale_) < 0.5f;
     SDL_Texture* scaled = atWindowScale ? scaledCopy(*p) : nullptr;
     float s = scaled ? scale_ : 1.0f;
-    auto edge = [s](float v) { return static_cast<int>(std::lround(v * s)); };
+    auto edge = [s](float v) { return roundToInt(v * s); };
     SDL_Rect source{edge(textureRect.minX()), edge(textureRect.minY()),
                     edge(textureRect.maxX()) - edge(textureRect.minX()),
                     edge(textureRect.maxY()) - edge(textureRect.minY())};
@@ -520,6 +553,7 @@ bool SdlRenderer::isUprightRectangle(const std::vector<SDL_FPoint>& triangles, S
 }
 
 SDL_Texture* SdlRenderer::readBack(const SDL_Rect& region) {
+  clearIfPending();
   flush();
   std::vector<Uint32> pixels(static_cast<size_t>(region.w) * static_cast<size_t>(region.h));
   if (SDL_RenderReadPixels(target_, &region, SDL_PIXELFORMAT_ARGB8888, pixels.data(), region.w * 4) != 0) {

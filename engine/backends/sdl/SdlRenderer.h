@@ -26,7 +26,6 @@
 
 #include <list>
 #include <set>
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,7 +137,9 @@ class SdlRenderer : public Renderer {
   bool isVisible(const SDL_FPoint* points, int count);
   void useTexture(SDL_Texture* texture);
   void flush();
-  void withBlend(SDL_Texture* texture, const std::function<void()>& draw);
+  void clearIfPending();
+  template <typename Draw>
+  void withBlend(SDL_Texture* texture, Draw&& draw);
   void applyClip();
 
   SDL_Texture* readBack(const SDL_Rect& region);
@@ -151,6 +152,8 @@ class SdlRenderer : public Renderer {
   bool additive_ = false;  // pictures add their light (particles)
   bool uprightCopies_ = false;
   float scale_ = 1, originX_ = 0, originY_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0;  // pixels
+  bool clearPending_ = false;              // the frame's black clear is still to come
 
   std::unordered_map<std::string, Picture> pictures_;  // by full path
   std::set<std::string> missing_;                      // names that found no readable picture
