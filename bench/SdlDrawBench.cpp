@@ -201,6 +201,7 @@ void drawBoard(benchmark::State& state, Board how) {
   state.counters["bubbles"] = placed;
   state.counters["drawn"] = stats.shapes;
   state.counters["batches"] = stats.batches;
+  state.counters["kept_kB"] = static_cast<double>(platform->sdlRenderer().sizedCopyBytes()) / 1024;
   director.reset();
   setPlatform(nullptr);
 }

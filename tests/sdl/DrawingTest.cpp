@@ -1,6 +1,8 @@
 // What the SDL renderer puts on the screen: pictures in every orientation, tint and opacity,
 // clipping with holes and with stencils, batching, and a fixed scene against its expected picture.
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/node/ClippingNode.h"
@@ -193,6 +195,59 @@ TEST_F(DrawingTest, ClippingNestsAndAHoleInsideAClippedViewStaysInside) {
   EXPECT_TRUE(near(at(140, 140), kWhite));  // the hole
   EXPECT_TRUE(near(at(110, 190), kBlack));
   EXPECT_TRUE(near(at(250, 150), kWhite));  // outside the view
+}
+
+// Pictures shown at sizes other than their own come from stretched parts that the renderer keeps;
+// the picture must be exactly what SDL's own stretching of every copy gives, kept or made afresh.
+TEST_F(DrawingTest, KeptStretchedPartsDrawExactlyWhatStretchingEveryCopyDraws) {
+  open(640, 960);  // two pixels per unit, so that even scale 1 is a stretch
+  writePicture("ball.png", 40, 20, [](int x, int y) {
+    return Color4B{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 12), static_cast<uint8_t>(255 - x * 3),
+                   static_cast<uint8_t>(std::min(255, (x % 20) * 20 + y * 4))};
+  });
+  struct Case {
+    const char* what;
+    float x, y, scale;
+    Color3B tint;
+    uint8_t opacity;
+    bool flipped;
+  };
+  const Case cases[] = {
+      {"shrunk", 40, 40, 0.6f, {255, 255, 255}, 255, false},
+      {"pulsing a little", 100, 40, 1.05f, {255, 255, 255}, 255, false},
+      {"grown", 180, 60, 1.37f, {255, 255, 255}, 255, false},
+      {"tinted and half seen", 260, 60, 1.2f, {255, 120, 0}, 128, false},
+      {"mirrored", 60, 200, 1.3f, {255, 255, 255}, 255, true},
+      {"larger than is kept", 200, 250, 3.4f, {255, 255, 255}, 255, false},
+      {"cut by the window's edge", 315, 400, 1.5f, {255, 255, 255}, 255, false},
+  };
+  auto drawAll = [&](bool kept) {
+    platform->sdlRenderer().setSizedCopies(kept);
+    Scene* scene = sceneOn(Color4B{20, 40, 60, 255});
+    for (const Case& c : cases) {
+      // The left half of the picture, as a sprite sheet's frame.
+      auto* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create("ball.png", Rect(0, 0, 20, 20)));
+      sprite->setPosition(c.x, c.y);
+      sprite->setScale(c.scale);
+      sprite->setColor(c.tint);
+      sprite->setOpacity(c.opacity);
+      sprite->setFlippedX(c.flipped);
+      scene->addChild(sprite);
+    }
+    draw(scene);
+    SDL_Surface* picture = platform->offscreenPicture();
+    const auto* first = static_cast<const Uint32*>(picture->pixels);
+    return std::vector<Uint32>(first, first + static_cast<size_t>(picture->h) * static_cast<size_t>(picture->pitch / 4));
+  };
+  std::vector<Uint32> stretchedEachTime = drawAll(false);
+  EXPECT_EQ(platform->sdlRenderer().sizedCopyCount(), 0u);
+  EXPECT_TRUE(drawAll(true) == stretchedEachTime) << "made afresh";
+  EXPECT_GT(platform->sdlRenderer().sizedCopyCount(), 0u);
+  EXPECT_TRUE(drawAll(true) == stretchedEachTime) << "kept from the frame before";
+  // Parts unused for a second go.
+  for (unsigned long i = 0; i <= SdlRenderer::kSizedCopyFrames; ++i) draw(sceneOn(kBlack));
+  EXPECT_EQ(platform->sdlRenderer().sizedCopyCount(), 0u);
+  EXPECT_EQ(platform->sdlRenderer().sizedCopyBytes(), 0u);
 }
 
 // As drawn by renderers other than the software one (which copies upright pictures one by one).

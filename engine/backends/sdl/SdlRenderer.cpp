@@ -59,9 +59,11 @@ SdlRenderer::~SdlRenderer() {
   for (auto& frame : clips_) {
     if (frame.saved) SDL_DestroyTexture(frame.saved);
   }
+  for (auto& [key, copy] : sized_) SDL_DestroyTexture(copy.texture);
   for (auto& [path, p] : pictures_) {
     if (p.texture) SDL_DestroyTexture(p.texture);
     if (p.scaled) SDL_DestroyTexture(p.scaled);
+    SDL_FreeSurface(p.pixels);
   }
   for (auto& [key, entry] : texts_) {
     for (auto& line : entry.lines) {
@@ -108,6 +110,7 @@ void SdlRenderer::endFrame() {
   clearIfPending();
   flush();
   trimTextCache();
+  trimSizedCopies();
   lastStats_ = stats_;
 }
 
@@ -213,7 +216,7 @@ void SdlRenderer::addFan(const SDL_FPoint* points, int count, SDL_Color color) {
 
 // The quad's own x may run left and its y down on the screen: those are the mirrored copies.
 void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, const SDL_FPoint corners[4],
-                              SDL_Color color) {
+                              SDL_Color color, Picture* picture) {
   flush();
   ++stats_.shapes;
   int flip = SDL_FLIP_NONE;
@@ -225,6 +228,13 @@ void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, cons
   SDL_Rect target{roundToInt(x0), roundToInt(y0), roundToInt(x1) - roundToInt(x0), roundToInt(y1) - roundToInt(y0)};
   if (std::abs(target.w - source.w) <= 1 && std::abs(target.h - source.h) <= 1)
     target.w = source.w, target.h = source.h;
+  const SDL_Rect* part = &source;
+  if (picture && flip == SDL_FLIP_NONE && (target.w != source.w || target.h != source.h) && isInsideClip(target)) {
+    if (SDL_Texture* stretched = sizedCopy(*picture, source, target.w, target.h)) {
+      texture = stretched;
+      part = nullptr;
+    }
+  }
   bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
   clearIfPending();
   if (tinted) {
@@ -234,7 +244,7 @@ void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, cons
   withBlend(texture, [&] {
     // The software renderer's RenderCopyEx goes through scratch surfaces even without a flip.
     if (flip == SDL_FLIP_NONE) {
-      SDL_RenderCopy(target_, texture, &source, &target);
+      SDL_RenderCopy(target_, texture, part, &target);
     } else {
       SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
@@ -293,6 +303,70 @@ SDL_Texture* SdlRenderer::scaledCopy(Picture& p) {
   SDL_FreeSurface(original);
   SDL_FreeSurface(loaded);
   return p.scaled;
+}
+
+bool SdlRenderer::isInsideClip(const SDL_Rect& target) const {
+  return target.x >= clip_.x && target.y >= clip_.y && target.x + target.w <= clip_.x + clip_.w &&
+         target.y + target.h <= clip_.y + clip_.h && target.x >= 0 && target.y >= 0 &&
+         target.x + target.w <= targetWidth_ && target.y + target.h <= targetHeight_;
+}
+
+SDL_Texture* SdlRenderer::sizedCopy(Picture& p, const SDL_Rect& part, int shownWidth, int shownHeight) {
+  if (!sizedCopies_ || shownWidth <= 0 || shownHeight <= 0 || shownWidth > kSizedCopyMaxSide ||
+      shownHeight > kSizedCopyMaxSide || part.w <= 0 || part.h <= 0) {
+    return nullptr;
+  }
+  SizedKey key{p.texture, part.x, part.y, part.w, part.h, shownWidth, shownHeight};
+  if (auto it = sized_.find(key); it != sized_.end()) {
+    it->second.lastFrame = framesBegun_;
+    return it->second.texture;
+  }
+  Uint32 format = 0;
+  // In the texture's own format: the blend from another one rounds differently.
+  if (SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr) != 0 || SDL_BYTESPERPIXEL(format) != 4) {
+    return nullptr;
+  }
+  if (!p.pixels) {
+    SDL_Surface* loaded = IMG_Load(p.path.c_str());
+    p.pixels = loaded ? SDL_ConvertSurfaceFormat(loaded, format, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (!p.pixels) return nullptr;
+  }
+  if (part.x < 0 || part.y < 0 || part.x + part.w > p.pixels->w || part.y + part.h > p.pixels->h) return nullptr;
+  // What SDL's scaled copy does on every call: the linear stretch into a surface of the shown size,
+  // which the copy then blends.
+  SDL_Surface* stretched = SDL_CreateRGBSurfaceWithFormat(0, shownWidth, shownHeight, 32, format);
+  SDL_Texture* texture = nullptr;
+  if (stretched && SDL_SoftStretchLinear(p.pixels, &part, stretched, nullptr) == 0) {
+    texture = SDL_CreateTextureFromSurface(target_, stretched);
+  }
+  SDL_FreeSurface(stretched);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SizedCopy copy{texture, framesBegun_, static_cast<size_t>(shownWidth) * static_cast<size_t>(shownHeight) * 4};
+  sizedBytes_ += copy.bytes;
+  sized_.emplace(key, copy);
+  return texture;
+}
+
+void SdlRenderer::trimSizedCopies() {
+  if (sized_.empty()) return;
+  // Unused for a while, or over the bytes' bound: the oldest go first.
+  unsigned long oldest = framesBegun_ > kSizedCopyFrames ? framesBegun_ - kSizedCopyFrames : 0;
+  while (true) {
+    bool over = sizedBytes_ > kSizedCopyBytes;
+    for (auto it = sized_.begin(); it != sized_.end();) {
+      if (it->second.lastFrame < oldest || (over && it->second.lastFrame <= oldest)) {
+        SDL_DestroyTexture(it->second.texture);
+        sizedBytes_ -= it->second.bytes;
+        it = sized_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (sizedBytes_ <= kSizedCopyBytes || oldest >= framesBegun_) break;
+    ++oldest;
+  }
 }
 
 // --- pictures ---
@@ -363,7 +437,8 @@ void SdlRenderer::drawTexture(const std::string& textureFile, const Rect& textur
     SDL_Rect source{edge(textureRect.minX()), edge(textureRect.minY()),
                     edge(textureRect.maxX()) - edge(textureRect.minX()),
                     edge(textureRect.maxY()) - edge(textureRect.minY())};
-    copyUpright(scaled ? scaled : p->texture, source, corners, SDL_Color{color.r, color.g, color.b, color.a});
+    copyUpright(scaled ? scaled : p->texture, source, corners, SDL_Color{color.r, color.g, color.b, color.a},
+                scaled ? nullptr : p);
     return;
   }
   // The frame's rectangle has its origin at the picture's top-left; the quad's y runs up. A

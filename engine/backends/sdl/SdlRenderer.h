@@ -9,6 +9,9 @@
 // go as copies and fills instead: its triangles cost several times more per pixel than a copy, and
 // a copy at the picture's own size costs least of all, so each picture also keeps a copy scaled to
 // the window's scale (nearest pixel, as the triangles sample) for the pictures drawn at that scale.
+// Small parts of a picture shown at other sizes (bubbles that pulse or grow) are kept stretched to
+// each pixel size they were shown at in the last second, as SDL would stretch them for every copy
+// (the same linear filter on the same pixels, so the picture is the same): a copy then only blends.
 //
 // Pictures are loaded with SDL_image from FileUtils' full paths on first use and kept until the
 // renderer goes; a missing or unreadable picture is logged once and not drawn. Texts are drawn
@@ -52,6 +55,15 @@ class SdlRenderer : public Renderer {
   // that were sized by estimate rather than by these fonts.
   // Whether upright shapes go as copies and fills; on by default for the software renderer only.
   void setUprightCopies(bool copies) { uprightCopies_ = copies; }
+  // Whether upright copies at other sizes come from kept stretched parts (on by default).
+  void setSizedCopies(bool kept) { sizedCopies_ = kept; }
+  // Stretched parts kept now, and their pixels' bytes.
+  size_t sizedCopyCount() const { return sized_.size(); }
+  size_t sizedCopyBytes() const { return sizedBytes_; }
+  // The bounds of the kept parts: pixels shown (each side), frames unused before one goes, bytes.
+  static constexpr int kSizedCopyMaxSide = 128;
+  static constexpr unsigned long kSizedCopyFrames = 60;
+  static constexpr size_t kSizedCopyBytes = 8u << 20;
 
   void beginFrame(Size designSize) override;
   void endFrame() override;
@@ -90,6 +102,25 @@ class SdlRenderer : public Renderer {
     float width = 0, height = 0;
     SDL_Texture* scaled = nullptr;  // at scaledFor pixels per texture pixel
     float scaledFor = 0;
+    SDL_Surface* pixels = nullptr;  // in the texture's format, read again once a part is stretched
+  };
+  struct SizedKey {
+    SDL_Texture* texture;
+    int x, y, w, h;                 // the part, texture pixels
+    int shownWidth, shownHeight;    // pixels
+    bool operator==(const SizedKey&) const = default;
+  };
+  struct SizedKeyHash {
+    size_t operator()(const SizedKey& k) const {
+      size_t h = reinterpret_cast<size_t>(k.texture);
+      for (int v : {k.x, k.y, k.w, k.h, k.shownWidth, k.shownHeight}) h = h * 1000003u ^ static_cast<size_t>(v);
+      return h;
+    }
+  };
+  struct SizedCopy {
+    SDL_Texture* texture = nullptr;
+    unsigned long lastFrame = 0;
+    size_t bytes = 0;
   };
   struct TextLine {
     SDL_Texture* texture = nullptr;  // null for an empty line
@@ -131,9 +162,14 @@ class SdlRenderer : public Renderer {
     return corners[0].y == corners[1].y && corners[1].x == corners[2].x && corners[0].x == corners[3].x;
   }
   void copyUpright(SDL_Texture* texture, const SDL_Rect& source, const SDL_FPoint corners[4],
-                   SDL_Color color);
+                   SDL_Color color, Picture* picture = nullptr);
   void fillUpright(const SDL_FPoint corners[4], SDL_Color color);
   SDL_Texture* scaledCopy(Picture& picture);
+  // The part stretched to `shown` pixels, or null when it is not worth keeping (or fails).
+  SDL_Texture* sizedCopy(Picture& picture, const SDL_Rect& part, int shownWidth, int shownHeight);
+  void trimSizedCopies();
+  // Whether a copy to `target` would be clipped (SDL then samples the part differently).
+  bool isInsideClip(const SDL_Rect& target) const;
   bool isVisible(const SDL_FPoint* points, int count);
   void useTexture(SDL_Texture* texture);
   void flush();
@@ -151,6 +187,7 @@ class SdlRenderer : public Renderer {
   SDL_Rect viewport_{0, 0, 320, 480};
   bool additive_ = false;  // pictures add their light (particles)
   bool uprightCopies_ = false;
+  bool sizedCopies_ = true;
   float scale_ = 1, originX_ = 0, originY_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;  // pixels
   bool clearPending_ = false;              // the frame's black clear is still to come
@@ -159,6 +196,9 @@ class SdlRenderer : public Renderer {
   std::set<std::string> missing_;                      // names that found no readable picture
   std::string lastFile_;
   Picture* lastPicture_ = nullptr;
+
+  std::unordered_map<SizedKey, SizedCopy, SizedKeyHash> sized_;
+  size_t sizedBytes_ = 0;
 
   std::unordered_map<std::string, TextEntry> texts_;
   std::list<std::string> textRecent_;  // most recent first
