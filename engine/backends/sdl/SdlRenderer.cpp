@@ -242,12 +242,7 @@ void SdlRenderer::copyUpright(SDL_Texture* texture, const SDL_Rect& source, cons
     SDL_SetTextureAlphaMod(texture, color.a);
   }
   withBlend(texture, [&] {
-    // The software renderer's RenderCopyEx goes through scratch surfaces even without a flip.
-    if (flip == SDL_FLIP_NONE) {
-      SDL_RenderCopy(target_, texture, part, &target);
-    } else {
-      SDL_RenderCopyEx(target_, texture, &source, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    }
+    SDL_RenderCopyEx(target_, texture, part, &target, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   });
   if (tinted) {
     // Triangles take their tint from the vertices alone.
