@@ -168,7 +168,8 @@ class SdlRenderer : public Renderer {
   // The part stretched to `shown` pixels, or null when it is not worth keeping (or fails).
   SDL_Texture* sizedCopy(Picture& picture, const SDL_Rect& part, int shownWidth, int shownHeight);
   void trimSizedCopies();
-  // Whether a copy to `target` would be clipped (SDL then samples the part differently).
+  // Whether a copy to `target` lies whole inside the clip and the target (SDL samples a cut copy
+  // differently).
   bool isInsideClip(const SDL_Rect& target) const;
   bool isVisible(const SDL_FPoint* points, int count);
   void useTexture(SDL_Texture* texture);
