@@ -399,7 +399,8 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
 
 }  // namespace
 
-int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup) {
+int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup,
+              const std::string& recordPath) {
   Recording recording;
   std::string error;
   if (!readRecording(path, &recording, &error)) {
@@ -414,9 +415,18 @@ int runReplay(const std::string& path, const Options& base, const std::function<
   setup(driver);
   for (const auto& [key, value] : recording.store) engine::UserDefault::getInstance()->setStringForKey(key.c_str(), value);
 
+  // Re-recording types the same inputs at the same frames into a new file and goes on past a
+  // difference, so that the new file holds what the inputs do now.
+  bool rerecording = !recordPath.empty();
+  ReplayRecorder recorder;
+  if (rerecording && !recorder.open(recordPath, options, &error)) {
+    std::printf("%s: %s\n", path.c_str(), error.c_str());
+    return 2;
+  }
   ShotWatcher watcher;
   size_t nextGame = 0, nextCheck = 0;
   std::string failure;
+  auto stop = [&] { return !failure.empty() && !rerecording; };
   int level = 0, shots = 0;  // where the replay stands, for the messages
   auto compare = [&](bool final) {
     if (!failure.empty()) return;
@@ -454,31 +464,36 @@ int runReplay(const std::string& path, const Options& base, const std::function<
       }
     }
   };
-  driver.setFrameObserver([&] { compare(false); });
+  driver.setFrameObserver([&] {
+    compare(false);
+    if (rerecording) recorder.frame();
+  });
   compare(false);
   for (const auto& input : recording.inputs) {
-    while (failure.empty() && frameNow() < input.frame) driver.runFrames(1);
-    if (!failure.empty()) break;
+    while (!stop() && frameNow() < input.frame) driver.runFrames(1);
+    if (stop()) break;
     std::string where = "level " + std::to_string(level) + ", shot " + std::to_string(shots + 1) + ": ";
-    if (frameNow() > input.frame) {
+    if (frameNow() > input.frame && failure.empty()) {
       failure = where + "'" + input.line + "' was typed at frame " + std::to_string(input.frame) +
                 ", the replay is already at frame " + std::to_string(frameNow());
-      break;
+      if (stop()) break;
     }
     bool quit = false;
+    if (rerecording) recorder.beforeCommand();
     std::string answer = driver.handle(input.line, &quit);
+    if (rerecording) recorder.afterCommand(input.line, answer);
     std::unique_ptr<json_t, decltype(&json_decref)> parsed(json_loads(answer.c_str(), 0, nullptr), &json_decref);
     json_t* refusal = parsed ? json_object_get(parsed.get(), "error") : nullptr;
     std::string refusedNow = refusal ? json_string_value(refusal) : "";
-    if (refusedNow != input.refused) {
+    if (refusedNow != input.refused && failure.empty()) {
       failure = where + "'" + input.line + "' at frame " + std::to_string(input.frame) +
                 (refusedNow.empty() ? " was taken" : " was refused (" + refusedNow + ")") + ", recorded " +
                 (input.refused.empty() ? "taken" : "refused (" + input.refused + ")");
-      break;
+      if (stop()) break;
     }
     compare(false);
   }
-  while (failure.empty() && frameNow() < recording.end) driver.runFrames(1);
+  while (!stop() && frameNow() < recording.end) driver.runFrames(1);
   compare(true);
   if (failure.empty() && nextCheck < recording.checks.size()) {
     const ShotCheck& missing = recording.checks[nextCheck];
@@ -489,6 +504,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     failure = "level " + std::to_string(recording.games[nextGame].level) + ": its game screen never opened";
   }
   driver.setFrameObserver(nullptr);
+  if (rerecording) recorder.finish();
   if (!failure.empty()) {
     std::printf("%s: %s\n", path.c_str(), failure.c_str());
     return 1;

@@ -91,7 +91,10 @@ void makeRepeatable(Options* options);
 // Plays FILE back and prints the outcome; 0 when every shot matches, 1 on the first difference
 // (naming the level, `shot N` and what differs), 2 when the file cannot be read. `base` supplies
 // what a replay does not pin (the asset tree, an overlay); `setup` adds the driver's commands.
-int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup);
+// With `recordPath`, the same inputs at the same frames are recorded there as a new replay, to
+// the end even past a difference (how the golden replays follow a change of the rules).
+int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup,
+              const std::string& recordPath = "");
 
 // Hash of the board and the shooter as the checks use it (16 hex digits).
 std::string boardHash(const GameScene& game);
