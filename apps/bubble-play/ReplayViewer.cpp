@@ -96,8 +96,9 @@ bool ReplayViewer::load(const std::string& path, std::string* error) {
     }
     if (lineNumber == 1) {
       json_t* version = json_object_get(e, "version");
-      if (!json_is_string(json_object_get(e, "format")) || !json_is_integer(version) || json_integer_value(version) != 1) {
-        *error = path + ": not a replay of version 1";
+      // The version that bubble-sim writes (docs/replay-format.md); the window reads its inputs only.
+      if (!json_is_string(json_object_get(e, "format")) || !json_is_integer(version) || json_integer_value(version) != 2) {
+        *error = path + ": not a replay of version 2";
         return false;
       }
       seed_ = json_integer_value(json_object_get(e, "seed"));

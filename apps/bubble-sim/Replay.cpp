@@ -80,11 +80,11 @@ json_t* gameJson(const GameRecord& g) {
                    g.level, "mode", g.mode, "stage", stage, "map", g.map.c_str());
 }
 
+// A check belongs to the game written before it, which names the level.
 json_t* checkJson(const ShotCheck& c) {
-  return json_pack("{s:I,s:i,s:i,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", static_cast<json_int_t>(c.frame), "game",
-                   c.game, "level", c.level, "shot", c.shot, "board", c.board.c_str(), "score", c.score, "left",
-                   c.left, "starsLeft", c.starsLeft, "random48", hex(c.random48).c_str(), "random32",
-                   hex(c.random32).c_str());
+  return json_pack("{s:I,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", static_cast<json_int_t>(c.frame), "shot", c.shot,
+                   "board", c.board.c_str(), "score", c.score, "left", c.left, "starsLeft", c.starsLeft, "random48",
+                   hex(c.random48).c_str(), "random32", hex(c.random32).c_str());
 }
 
 bool readGame(json_t* e, GameRecord* g) {
@@ -104,9 +104,9 @@ bool readGame(json_t* e, GameRecord* g) {
 bool readCheck(json_t* e, ShotCheck* c) {
   json_int_t frame = 0;
   const char *board = nullptr, *r48 = nullptr, *r32 = nullptr;
-  if (json_unpack(e, "{s:I,s:i,s:i,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", &frame, "game", &c->game, "level",
-                  &c->level, "shot", &c->shot, "board", &board, "score", &c->score, "left", &c->left, "starsLeft",
-                  &c->starsLeft, "random48", &r48, "random32", &r32) != 0)
+  if (json_unpack(e, "{s:I,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", &frame, "shot", &c->shot, "board", &board,
+                  "score", &c->score, "left", &c->left, "starsLeft", &c->starsLeft, "random48", &r48, "random32",
+                  &r32) != 0)
     return false;
   c->frame = static_cast<long>(frame);
   c->board = board;
@@ -175,6 +175,13 @@ std::string boardHash(const GameScene& game) {
   return hex(fnv.value);
 }
 
+namespace {
+bool sameOutcome(const ShotCheck& a, const ShotCheck& b) {
+  return a.game == b.game && a.shot == b.shot && a.board == b.board && a.score == b.score && a.left == b.left &&
+         a.starsLeft == b.starsLeft && a.random48 == b.random48 && a.random32 == b.random32;
+}
+}  // namespace
+
 ShotWatcher::Seen ShotWatcher::observe(bool final) {
   Seen seen;
   GameScene* game = runningGame();
@@ -212,12 +219,14 @@ ShotWatcher::Seen ShotWatcher::observe(bool final) {
     seen.games.push_back(g);
     seen.checks.push_back(check());  // shot 0: the board as built
   }
-  // The end of a run is always checked, so that what the last shot set off (a win's bonus and
-  // reward) is pinned too.
+  // The end of a run is checked too, so that what the last shot set off (a win's bonus and
+  // reward) is pinned; unless nothing moved since the last check, which would only repeat it.
   if (final || (game->shotCount > checkedShots_ && !game->isShotChainRunning())) {
     checkedShots_ = game->shotCount;
-    seen.checks.push_back(check());
+    ShotCheck c = check();
+    if (!final || !sameOutcome(c, last_)) seen.checks.push_back(c);
   }
+  if (!seen.checks.empty()) last_ = seen.checks.back();
   return seen;
 }
 
@@ -375,6 +384,9 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
     } else if (json_object_get(e, "shot")) {
       ShotCheck c;
       if (!readCheck(e, &c)) return bad("a shot check lacks a field");
+      if (r->games.empty()) return bad("a shot check before any game");
+      c.game = r->games.back().game;
+      c.level = r->games.back().level;
       r->checks.push_back(c);
     } else if (json_object_get(e, "map")) {
       GameRecord g;

@@ -17,7 +17,7 @@ class GameScene;
 
 namespace sim {
 
-inline constexpr int kReplayVersion = 1;
+inline constexpr int kReplayVersion = 2;
 
 // The state pinned after a shot (or when a game is first seen, as shot 0).
 struct ShotCheck {
@@ -59,6 +59,7 @@ class ShotWatcher {
   engine::WeakPtr<GameScene> game_;
   int games_ = 0;
   int checkedShots_ = 0;
+  ShotCheck last_;
 };
 
 class ReplayRecorder {

@@ -89,7 +89,7 @@ TEST_F(Replay, RefusesADamagedOrForeignFile) {
     std::string text, message;
   } cases[] = {
       {recording_.substr(0, recording_.rfind("{\"end\"")), "no end mark"},
-      {std::regex_replace(recording_, std::regex("\"version\":1"), "\"version\":2"), "replay version 2"},
+      {std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":1"), "replay version 1"},
       {"{\"format\":\"something else\"}\n", "not the header of a replay"},
       {"", "empty"},
   };
