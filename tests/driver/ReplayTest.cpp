@@ -84,6 +84,24 @@ TEST_F(Replay, NamesTheFirstShotThatDiffers) {
   }
 }
 
+// What `make replays` relies on: many files in one run, each judged on its own, and a file's
+// inputs recorded again giving the file as it was, whatever checks it carried.
+TEST_F(Replay, PlaysManyFilesAndRecordsTheSameInputsAgain) {
+  std::string edited = dir_.write(
+      "edited.replay", std::regex_replace(recording_, std::regex("(\"shot\":2,\"board\":\"[0-9a-f]+\",\"score\":)[0-9]+"),
+                                          "$011", std::regex_constants::format_first_only));
+  std::string out;
+  EXPECT_EQ(shell(kSim + " replay " + file() + " " + edited + " " + file(), &out), 1) << out;
+  EXPECT_TRUE(std::regex_match(out, std::regex("[^\n]*/run.replay: [^\n]*all match\n"
+                                               "[^\n]*/edited.replay: level 1, shot 2: score [0-9]+, recorded 1\n"
+                                               "[^\n]*/run.replay: [^\n]*all match\n")))
+      << out;
+  std::string again = dir_ / "again.replay";
+  EXPECT_EQ(shell(kSim + " replay " + edited + " --record " + again, &out), 1) << out;
+  EXPECT_EQ(readAll(again), recording_) << "the same inputs, recorded again, make the same file";
+  EXPECT_EQ(shell(kSim + " replay " + file() + " " + edited + " --record " + again, &out), 2) << "one file at a time";
+}
+
 TEST_F(Replay, RefusesADamagedOrForeignFile) {
   struct Case {
     std::string text, message;
