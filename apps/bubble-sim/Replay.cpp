@@ -224,7 +224,7 @@ ShotWatcher::Seen ShotWatcher::observe(bool final) {
   if (final || (game->shotCount > checkedShots_ && !game->isShotChainRunning())) {
     checkedShots_ = game->shotCount;
     ShotCheck c = check();
-    if (!final || !sameOutcome(c, last_)) seen.checks.push_back(c);
+    if (!final || repeatFinal_ || !sameOutcome(c, last_)) seen.checks.push_back(c);
   }
   if (!seen.checks.empty()) last_ = seen.checks.back();
   return seen;
@@ -315,6 +315,7 @@ ReplayRecorder::~ReplayRecorder() { finish(); }
 namespace {
 
 struct Recording {
+  int version = kReplayVersion;
   Options options;
   std::vector<std::pair<std::string, std::string>> store;
   struct Input {
@@ -356,9 +357,10 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
                       "now", &now, "lang", &lang, "windowHeight", &height, "online", &online, "store", &store) != 0 ||
           std::strcmp(format, "bubble-replay") != 0)
         return bad("not the header of a replay");
-      if (version != kReplayVersion)
-        return bad("replay version " + std::to_string(version) + ", this driver reads version " +
-                   std::to_string(kReplayVersion));
+      if (version < kOldestReplayVersion || version > kReplayVersion)
+        return bad("replay version " + std::to_string(version) + ", this driver reads versions " +
+                   std::to_string(kOldestReplayVersion) + " to " + std::to_string(kReplayVersion));
+      r->version = version;
       r->options.seeded = true;
       r->options.seed = seed;
       r->options.now = now;
@@ -435,7 +437,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     std::printf("%s: %s\n", path.c_str(), error.c_str());
     return 2;
   }
-  ShotWatcher watcher;
+  ShotWatcher watcher(recording.version == 1);
   size_t nextGame = 0, nextCheck = 0;
   std::string failure;
   auto stop = [&] { return !failure.empty() && !rerecording; };

@@ -18,6 +18,9 @@ class GameScene;
 namespace sim {
 
 inline constexpr int kReplayVersion = 2;
+// Version 1 also named the game and level in every check and repeated an unchanged end check;
+// its files still play back.
+inline constexpr int kOldestReplayVersion = 1;
 
 // The state pinned after a shot (or when a game is first seen, as shot 0).
 struct ShotCheck {
@@ -47,6 +50,8 @@ struct GameRecord {
 // at exactly the same moments.
 class ShotWatcher {
  public:
+  // `repeatFinal`: the end check is taken even when it repeats the last one (as version 1 did).
+  explicit ShotWatcher(bool repeatFinal = false) : repeatFinal_(repeatFinal) {}
   struct Seen {
     std::vector<GameRecord> games;
     std::vector<ShotCheck> checks;
@@ -60,6 +65,7 @@ class ShotWatcher {
   int games_ = 0;
   int checkedShots_ = 0;
   ShotCheck last_;
+  bool repeatFinal_;
 };
 
 class ReplayRecorder {

@@ -61,6 +61,13 @@ TEST_F(Replay, PlaysBackShotForShot) {
   std::string out;
   EXPECT_EQ(shell(kSim + " replay " + file(), &out), 0) << out;
   EXPECT_NE(out.find("all match"), std::string::npos) << out;
+  // The same run as version 1 wrote it: game and level in every check, the end check repeated.
+  std::string v1 = std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":1");
+  v1 = std::regex_replace(v1, std::regex("\\{(\"frame\":[0-9]+,)\"shot\""), "{$1\"game\":1,\"level\":1,\"shot\"");
+  size_t end = v1.rfind("{\"end\"");
+  size_t lastCheck = v1.rfind("{\"frame\"", end - 2);
+  v1.insert(end, v1.substr(lastCheck, end - lastCheck));
+  EXPECT_EQ(replay(v1, &out), 0) << v1 << out;
 }
 
 TEST_F(Replay, NamesTheFirstShotThatDiffers) {
@@ -107,7 +114,7 @@ TEST_F(Replay, RefusesADamagedOrForeignFile) {
     std::string text, message;
   } cases[] = {
       {recording_.substr(0, recording_.rfind("{\"end\"")), "no end mark"},
-      {std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":1"), "replay version 1"},
+      {std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":3"), "replay version 3"},
       {"{\"format\":\"something else\"}\n", "not the header of a replay"},
       {"", "empty"},
   };
