@@ -56,9 +56,12 @@ bench: build
 
 assets: build
 
-# Re-records the golden replays of tests/replays/ after a change meant to alter what shots do.
+# Re-records the golden replays of tests/replays/ after a change meant to alter what shots do:
+# a level whose replay still plays back keeps its file byte for byte, one whose inputs still win
+# takes the new checks, and the level bot plays the rest anew (scripts/record-replays.py).
+# REPLAY_ARGS: level numbers, or --fresh to let the bot play them all again.
 replays: build
-	sh scripts/record-replays.sh $(BUILD)
+	python3 scripts/record-replays.py --build $(BUILD) --jobs $(JOBS) $(REPLAY_ARGS)
 
 # The full level check: the bot plays every level over 100 seeded games with human-like aim noise;
 # the table goes to build/level-check.txt and build/level-check.json. Fails naming the levels

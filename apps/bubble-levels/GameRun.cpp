@@ -1,6 +1,7 @@
 #include "apps/bubble-levels/GameRun.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -49,9 +50,47 @@ const char* colorName(int color) {
   return color >= 0 && color <= 25 ? names[color] : "?";
 }
 
+// The game as driver input lines: every action the bot takes, with the frames run before it.
+class DriverLines {
+ public:
+  DriverLines(headless::Session& session, std::FILE* out) : session_(session), out_(out) {}
+  void runFrames(long count) {
+    session_.runFrames(count);
+    pending_ += count;
+  }
+  void line(const std::string& text) {
+    flushFrames();
+    if (out_) std::fprintf(out_, "%s\n", text.c_str());
+  }
+  // Time that passes after the last action (a win's celebration) counts too.
+  ~DriverLines() {
+    flushFrames();
+    if (out_) std::fflush(out_);
+  }
+
+ private:
+  headless::Session& session_;
+  std::FILE* out_;
+  long pending_ = 0;
+  void flushFrames() {
+    if (out_ && pending_ > 0) std::fprintf(out_, "frames %ld\n", pending_);
+    pending_ = 0;
+  }
+};
+
+// Shortest text that reads back as the same number.
+std::string exact(double v) {
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
+}
+
 // A player taps the tutorial card away first: on the levels that introduce a prop, on the prop's
 // button under the hole; elsewhere anywhere.
-void dismissTutorial(headless::Session& session, GameScene* game) {
+void dismissTutorial(DriverLines& lines, GameScene* game) {
   auto& dispatcher = engine::Director::getInstance().getEventDispatcher();
   for (int attempt = 0; attempt < 5; ++attempt) {
     GuideLayer* guide = nullptr;
@@ -62,9 +101,11 @@ void dismissTutorial(headless::Session& session, GameScene* game) {
     engine::Vec2 at(160, 300);
     engine::Rect hole = guide->getHole();
     if (guide->getToolGuideIndex() < 3) at = engine::Vec2(hole.minX() + hole.size.width / 2, hole.minY() + hole.size.height / 2);
+    // As the driver's `tap` does it, at the same point to the last bit of a float.
+    lines.line("tap " + exact(at.x) + " " + exact(at.y));
     dispatcher.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, at);
     dispatcher.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, at);
-    session.runFrames(12);
+    lines.runFrames(12);
   }
 }
 
@@ -88,6 +129,8 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   if (options.moveOverride > 0) stage->move = options.moveOverride;
   engine::setFixedRandomSeed(true, static_cast<int64_t>(seed));
   std::string error;
+  DriverLines lines(session, options.driverLines);
+  lines.line("play " + std::to_string(level));
   GameScene* game = headless::startGame(level, 0, &error);
   stage->move = shippedMove;
   if (!game) {
@@ -102,25 +145,27 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   result.threestar = game->stage->threestar;
   result.bubbles = static_cast<int32_t>(game->boardBubbles.size());
 
-  dismissTutorial(session, game);
+  dismissTutorial(lines, game);
   Bot bot(options.noise);
   AimNoise noise(seed ^ (static_cast<uint64_t>(level) << 40));
   int shots = 0;
   for (;;) {
     long frames = 0;
-    while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) session.runFrames(1);
+    while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
     if (game->finished || !game->isAcceptingInput() || shots >= kMaxShots) break;
     BotChoice choice = bot.choose(*game);
-    if (choice.swap) press(game, 1);
-    if (choice.propTag >= 0) press(game, choice.propTag);
+    // The driver presses these through their keys, which reach the same handler.
+    if (choice.swap) lines.line("key tab"), press(game, 1);
+    if (choice.propTag >= 0) lines.line(choice.propTag == 3 ? "key 2" : "key 3"), press(game, choice.propTag);
     double angle = choice.angle + (options.noise > 0 ? options.noise * noise.gaussian() : 0);
     angle = std::fmax(Bot::kLowestAngle - 0.4, std::fmin(Bot::kHighestAngle + 0.4, angle));
     int scoreBefore = game->score, starsBefore = game->starsLeft;
+    lines.line("shoot " + exact(angle));
     if (!headless::aimFromShooter(game, angle, true, &error)) break;
     ++shots;
     if (options.shotLog) {
       frames = 0;
-      while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) session.runFrames(1);
+      while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
       const ShotOutcome& e = choice.expected;
       std::fprintf(options.shotLog,
                    "shot %d: angle %.2f (aimed %.2f)%s%s colour %s: popped %d, fell %d, stars %d (expected %d/%d/%d), "
@@ -137,7 +182,7 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
     // The win's celebration runs until the result dialog opens; its points count.
     size_t dialogs = game->dialogsOpened;
     long frames = 0;
-    while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) session.runFrames(1);
+    while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) lines.runFrames(1);
   }
   result.score = game->score;
   result.stars = starsForScore(game->score, *game->stage);

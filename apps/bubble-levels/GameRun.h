@@ -11,6 +11,9 @@ struct PlayOptions {
   double noise = 0;      // deviation of the aim error, degrees
   int moveOverride = 0;  // shots to give instead of the stage's `move`; 0 = the stage's own
   std::FILE* shotLog = nullptr;  // one line per shot when given
+  // When given, the game as bubble-sim input lines (`play`, `tap`, `frames`, `key`, `shoot`):
+  // typed into a driver started with the same seed and clock, they play this very game.
+  std::FILE* driverLines = nullptr;
 };
 
 // A plain record: it crosses from the worker processes through shared memory.

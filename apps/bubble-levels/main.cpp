@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,13 +27,14 @@
 namespace {
 
 const char* kUsage =
-    "usage: bubble-levels play --level N [--seed S] [--noise DEG]\n"
+    "usage: bubble-levels play --level N [--seed S] [--noise DEG] [--inputs FILE]\n"
     "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--jobs J] [--json FILE]\n"
     "       bubble-levels calibrate [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--stars-only]\n"
     "       bubble-levels preview [--levels A-B] [--columns C] [--width PX] --out FILE.png\n"
     "options for all: --assets DIR (the built asset tree), --source DIR (play level sources: DIR/maps/m<N>.tmx\n"
     "       and DIR/stage.xml, packed on the fly; calibrate always does, default the repository's assets/),\n"
-    "       --plan FILE (the level plan, default tools/levelgen/plan.csv of the repository)\n";
+    "       --plan FILE (the level plan, default tools/levelgen/plan.csv of the repository)\n"
+    "--inputs FILE writes the game as bubble-sim input lines (replayed with --seed S --now 1767225600)\n";
 
 struct Args {
   std::string command;
@@ -46,7 +49,7 @@ struct Args {
   int columns = 20;
   int width = 160;
   bool starsOnly = false;
-  std::string json, out, assets, source, plan;
+  std::string json, out, assets, source, plan, inputs;
 };
 
 bool parseWhole(const std::string& text, long long low, long long high, long long* out) {
@@ -126,6 +129,8 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
       a->noiseGiven = true;
     } else if (arg == "--json") {
       a->json = v;
+    } else if (arg == "--inputs") {
+      a->inputs = v;
     } else if (arg == "--out") {
       a->out = v;
     } else if (arg == "--assets") {
@@ -188,12 +193,25 @@ int play(const Args& a) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> inputs(nullptr, &std::fclose);
+  if (!a.inputs.empty()) {
+    inputs.reset(std::fopen(a.inputs.c_str(), "w"));
+    if (!inputs) {
+      std::fprintf(stderr, "bubble-levels: cannot write %s: %s\n", a.inputs.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
   headless::Session session(options);
   prepareGameAssets();
   PlayOptions play;
   play.noise = a.noise;
   play.shotLog = stdout;
+  play.driverLines = inputs.get();
   GameResult r = playOneGame(session, a.level, a.seed, play);
+  if (inputs && std::fflush(inputs.get()) != 0) {
+    std::fprintf(stderr, "bubble-levels: cannot write %s\n", a.inputs.c_str());
+    return 1;
+  }
   if (!r.played) {
     std::fprintf(stderr, "bubble-levels: level %d cannot be played\n", a.level);
     return 1;

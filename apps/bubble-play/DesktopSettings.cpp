@@ -17,16 +17,16 @@ std::string text(const char* key) { return LocalizedString(key, nullptr); }
 
 }  // namespace
 
-std::string desktopProgressFile() {
+std::string defaultProgressFile() {
   const char* home = std::getenv("HOME");
   return (std::filesystem::path(home && *home ? home : ".") / "bubblecore-progress.json").string();
 }
 
-void installDesktopSettings() {
+void installDesktopSettings(const std::string& progressFile) {
   setSettingsExtras({
       {[] { return text("setting_export"); },
-       [](PauseLayer&) {
-         std::string error, file = desktopProgressFile();
+       [progressFile](PauseLayer&) {
+         std::string error, file = progressFile;
          if (!exportProgressToFile(file, &error)) {
            std::fprintf(stderr, "bubble-play: progress export: %s\n", error.c_str());
            return text("setting_failed");
@@ -35,8 +35,8 @@ void installDesktopSettings() {
          return text("setting_saved");
        }},
       {[] { return text("setting_import"); },
-       [](PauseLayer& dialog) {
-         std::string error, file = desktopProgressFile();
+       [progressFile](PauseLayer& dialog) {
+         std::string error, file = progressFile;
          if (!importProgressFromFile(file, &error)) {
            std::fprintf(stderr, "bubble-play: progress import refused, nothing changed: %s\n", error.c_str());
            return text("setting_refused");

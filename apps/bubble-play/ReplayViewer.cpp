@@ -96,8 +96,11 @@ bool ReplayViewer::load(const std::string& path, std::string* error) {
     }
     if (lineNumber == 1) {
       json_t* version = json_object_get(e, "version");
-      if (!json_is_string(json_object_get(e, "format")) || !json_is_integer(version) || json_integer_value(version) != 1) {
-        *error = path + ": not a replay of version 1";
+      // The versions that bubble-sim reads (docs/replay-format.md); the window reads the inputs only,
+      // which both write alike.
+      if (!json_is_string(json_object_get(e, "format")) || !json_is_integer(version) ||
+          json_integer_value(version) < 1 || json_integer_value(version) > 2) {
+        *error = path + ": not a replay of version 1 or 2";
         return false;
       }
       seed_ = json_integer_value(json_object_get(e, "seed"));

@@ -32,6 +32,7 @@ struct Options {
   int level = 0;  // 0: start on the level map
   long frames = 0;  // quit after this many frames (0 = play on): for start-up timings and smoke runs
   std::string assets, data, lang;
+  std::string progressFile;  // what the settings' Export writes and Import reads
   bool reducedMotion = false;
   std::string replay;  // show this replay instead of playing
   int replaySpeed = 1;
@@ -40,6 +41,7 @@ struct Options {
 void printUsage() {
   std::fprintf(stderr,
                "usage: bubble-play [--level N] [--assets DIR] [--data DIR] [--lang en|zh] [--frames N] [--reduced-motion]\n"
+               "                   [--progress-file PATH]   (Export and Import in the settings; default ~/bubblecore-progress.json)\n"
                "       bubble-play --replay FILE [--replay-speed 1|2|4|8|16]   (Space pauses, Right/+ faster, Left/- slower, Escape ends)\n"
                "  keys: arrows aim (Shift: finer), Space or Enter fires, Tab swaps, 1-3 props, Escape is back\n");
 }
@@ -70,7 +72,7 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       continue;
     }
     if (arg != "--level" && arg != "--assets" && arg != "--data" && arg != "--lang" && arg != "--frames" &&
-        arg != "--replay" && arg != "--replay-speed") {
+        arg != "--replay" && arg != "--replay-speed" && arg != "--progress-file") {
       *error = "unknown option " + arg;
       return false;
     }
@@ -103,6 +105,14 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
       o->data = value;
     } else if (arg == "--replay") {
       o->replay = value;
+    } else if (arg == "--progress-file") {
+      std::error_code ec;
+      std::filesystem::path path = std::filesystem::absolute(value, ec);
+      if (value.empty() || ec || std::filesystem::is_directory(path, ec)) {
+        *error = "--progress-file needs the path of a file, not '" + value + "'";
+        return false;
+      }
+      o->progressFile = path.lexically_normal().string();
     } else if (arg == "--replay-speed") {
       if (value != "1" && value != "2" && value != "4" && value != "8" && value != "16") {
         *error = "--replay-speed must be 1, 2, 4, 8 or 16";
@@ -118,6 +128,7 @@ bool parseOptions(int argc, char** argv, Options* o, std::string* error) {
   }
   if (o->assets.empty()) o->assets = (executableFolder().parent_path() / "assets").string();
   if (o->data.empty()) o->data = defaultDataFolder();
+  if (o->progressFile.empty()) o->progressFile = defaultProgressFile();
   if (o->lang.empty()) o->lang = engine::getDeviceLanguage() == "zh" ? "zh" : "en";
   return true;
 }
@@ -180,7 +191,7 @@ int main(int argc, char** argv) {
   engine::setPlatform(platform.get());
   host::startDesktopVideos();  // videos, prices and alarms answered on the desktop
   KeyboardFocus::install();
-  installDesktopSettings();
+  installDesktopSettings(options.progressFile);
   int status = 0;
   if (!replayData.empty()) {
     installLanguageSearchPaths(options.lang);

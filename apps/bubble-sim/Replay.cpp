@@ -80,11 +80,11 @@ json_t* gameJson(const GameRecord& g) {
                    g.level, "mode", g.mode, "stage", stage, "map", g.map.c_str());
 }
 
+// A check belongs to the game written before it, which names the level.
 json_t* checkJson(const ShotCheck& c) {
-  return json_pack("{s:I,s:i,s:i,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", static_cast<json_int_t>(c.frame), "game",
-                   c.game, "level", c.level, "shot", c.shot, "board", c.board.c_str(), "score", c.score, "left",
-                   c.left, "starsLeft", c.starsLeft, "random48", hex(c.random48).c_str(), "random32",
-                   hex(c.random32).c_str());
+  return json_pack("{s:I,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", static_cast<json_int_t>(c.frame), "shot", c.shot,
+                   "board", c.board.c_str(), "score", c.score, "left", c.left, "starsLeft", c.starsLeft, "random48",
+                   hex(c.random48).c_str(), "random32", hex(c.random32).c_str());
 }
 
 bool readGame(json_t* e, GameRecord* g) {
@@ -104,9 +104,9 @@ bool readGame(json_t* e, GameRecord* g) {
 bool readCheck(json_t* e, ShotCheck* c) {
   json_int_t frame = 0;
   const char *board = nullptr, *r48 = nullptr, *r32 = nullptr;
-  if (json_unpack(e, "{s:I,s:i,s:i,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", &frame, "game", &c->game, "level",
-                  &c->level, "shot", &c->shot, "board", &board, "score", &c->score, "left", &c->left, "starsLeft",
-                  &c->starsLeft, "random48", &r48, "random32", &r32) != 0)
+  if (json_unpack(e, "{s:I,s:i,s:s,s:i,s:i,s:i,s:s,s:s}", "frame", &frame, "shot", &c->shot, "board", &board,
+                  "score", &c->score, "left", &c->left, "starsLeft", &c->starsLeft, "random48", &r48, "random32",
+                  &r32) != 0)
     return false;
   c->frame = static_cast<long>(frame);
   c->board = board;
@@ -175,6 +175,13 @@ std::string boardHash(const GameScene& game) {
   return hex(fnv.value);
 }
 
+namespace {
+bool sameOutcome(const ShotCheck& a, const ShotCheck& b) {
+  return a.game == b.game && a.shot == b.shot && a.board == b.board && a.score == b.score && a.left == b.left &&
+         a.starsLeft == b.starsLeft && a.random48 == b.random48 && a.random32 == b.random32;
+}
+}  // namespace
+
 ShotWatcher::Seen ShotWatcher::observe(bool final) {
   Seen seen;
   GameScene* game = runningGame();
@@ -212,12 +219,14 @@ ShotWatcher::Seen ShotWatcher::observe(bool final) {
     seen.games.push_back(g);
     seen.checks.push_back(check());  // shot 0: the board as built
   }
-  // The end of a run is always checked, so that what the last shot set off (a win's bonus and
-  // reward) is pinned too.
+  // The end of a run is checked too, so that what the last shot set off (a win's bonus and
+  // reward) is pinned; unless nothing moved since the last check, which would only repeat it.
   if (final || (game->shotCount > checkedShots_ && !game->isShotChainRunning())) {
     checkedShots_ = game->shotCount;
-    seen.checks.push_back(check());
+    ShotCheck c = check();
+    if (!final || repeatFinal_ || !sameOutcome(c, last_)) seen.checks.push_back(c);
   }
+  if (!seen.checks.empty()) last_ = seen.checks.back();
   return seen;
 }
 
@@ -306,6 +315,7 @@ ReplayRecorder::~ReplayRecorder() { finish(); }
 namespace {
 
 struct Recording {
+  int version = kReplayVersion;
   Options options;
   std::vector<std::pair<std::string, std::string>> store;
   struct Input {
@@ -347,9 +357,10 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
                       "now", &now, "lang", &lang, "windowHeight", &height, "online", &online, "store", &store) != 0 ||
           std::strcmp(format, "bubble-replay") != 0)
         return bad("not the header of a replay");
-      if (version != kReplayVersion)
-        return bad("replay version " + std::to_string(version) + ", this driver reads version " +
-                   std::to_string(kReplayVersion));
+      if (version < kOldestReplayVersion || version > kReplayVersion)
+        return bad("replay version " + std::to_string(version) + ", this driver reads versions " +
+                   std::to_string(kOldestReplayVersion) + " to " + std::to_string(kReplayVersion));
+      r->version = version;
       r->options.seeded = true;
       r->options.seed = seed;
       r->options.now = now;
@@ -375,6 +386,9 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
     } else if (json_object_get(e, "shot")) {
       ShotCheck c;
       if (!readCheck(e, &c)) return bad("a shot check lacks a field");
+      if (r->games.empty()) return bad("a shot check before any game");
+      c.game = r->games.back().game;
+      c.level = r->games.back().level;
       r->checks.push_back(c);
     } else if (json_object_get(e, "map")) {
       GameRecord g;
@@ -399,7 +413,8 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
 
 }  // namespace
 
-int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup) {
+int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup,
+              const std::string& recordPath) {
   Recording recording;
   std::string error;
   if (!readRecording(path, &recording, &error)) {
@@ -414,9 +429,18 @@ int runReplay(const std::string& path, const Options& base, const std::function<
   setup(driver);
   for (const auto& [key, value] : recording.store) engine::UserDefault::getInstance()->setStringForKey(key.c_str(), value);
 
-  ShotWatcher watcher;
+  // Re-recording types the same inputs at the same frames into a new file and goes on past a
+  // difference, so that the new file holds what the inputs do now.
+  bool rerecording = !recordPath.empty();
+  ReplayRecorder recorder;
+  if (rerecording && !recorder.open(recordPath, options, &error)) {
+    std::printf("%s: %s\n", path.c_str(), error.c_str());
+    return 2;
+  }
+  ShotWatcher watcher(recording.version == 1);
   size_t nextGame = 0, nextCheck = 0;
   std::string failure;
+  auto stop = [&] { return !failure.empty() && !rerecording; };
   int level = 0, shots = 0;  // where the replay stands, for the messages
   auto compare = [&](bool final) {
     if (!failure.empty()) return;
@@ -454,31 +478,36 @@ int runReplay(const std::string& path, const Options& base, const std::function<
       }
     }
   };
-  driver.setFrameObserver([&] { compare(false); });
+  driver.setFrameObserver([&] {
+    compare(false);
+    if (rerecording) recorder.frame();
+  });
   compare(false);
   for (const auto& input : recording.inputs) {
-    while (failure.empty() && frameNow() < input.frame) driver.runFrames(1);
-    if (!failure.empty()) break;
+    while (!stop() && frameNow() < input.frame) driver.runFrames(1);
+    if (stop()) break;
     std::string where = "level " + std::to_string(level) + ", shot " + std::to_string(shots + 1) + ": ";
-    if (frameNow() > input.frame) {
+    if (frameNow() > input.frame && failure.empty()) {
       failure = where + "'" + input.line + "' was typed at frame " + std::to_string(input.frame) +
                 ", the replay is already at frame " + std::to_string(frameNow());
-      break;
+      if (stop()) break;
     }
     bool quit = false;
+    if (rerecording) recorder.beforeCommand();
     std::string answer = driver.handle(input.line, &quit);
+    if (rerecording) recorder.afterCommand(input.line, answer);
     std::unique_ptr<json_t, decltype(&json_decref)> parsed(json_loads(answer.c_str(), 0, nullptr), &json_decref);
     json_t* refusal = parsed ? json_object_get(parsed.get(), "error") : nullptr;
     std::string refusedNow = refusal ? json_string_value(refusal) : "";
-    if (refusedNow != input.refused) {
+    if (refusedNow != input.refused && failure.empty()) {
       failure = where + "'" + input.line + "' at frame " + std::to_string(input.frame) +
                 (refusedNow.empty() ? " was taken" : " was refused (" + refusedNow + ")") + ", recorded " +
                 (input.refused.empty() ? "taken" : "refused (" + input.refused + ")");
-      break;
+      if (stop()) break;
     }
     compare(false);
   }
-  while (failure.empty() && frameNow() < recording.end) driver.runFrames(1);
+  while (!stop() && frameNow() < recording.end) driver.runFrames(1);
   compare(true);
   if (failure.empty() && nextCheck < recording.checks.size()) {
     const ShotCheck& missing = recording.checks[nextCheck];
@@ -489,6 +518,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     failure = "level " + std::to_string(recording.games[nextGame].level) + ": its game screen never opened";
   }
   driver.setFrameObserver(nullptr);
+  if (rerecording) recorder.finish();
   if (!failure.empty()) {
     std::printf("%s: %s\n", path.c_str(), failure.c_str());
     return 1;

@@ -17,7 +17,10 @@ class GameScene;
 
 namespace sim {
 
-inline constexpr int kReplayVersion = 1;
+inline constexpr int kReplayVersion = 2;
+// Version 1 also named the game and level in every check and repeated an unchanged end check;
+// its files still play back.
+inline constexpr int kOldestReplayVersion = 1;
 
 // The state pinned after a shot (or when a game is first seen, as shot 0).
 struct ShotCheck {
@@ -47,6 +50,8 @@ struct GameRecord {
 // at exactly the same moments.
 class ShotWatcher {
  public:
+  // `repeatFinal`: the end check is taken even when it repeats the last one (as version 1 did).
+  explicit ShotWatcher(bool repeatFinal = false) : repeatFinal_(repeatFinal) {}
   struct Seen {
     std::vector<GameRecord> games;
     std::vector<ShotCheck> checks;
@@ -59,6 +64,8 @@ class ShotWatcher {
   engine::WeakPtr<GameScene> game_;
   int games_ = 0;
   int checkedShots_ = 0;
+  ShotCheck last_;
+  bool repeatFinal_;
 };
 
 class ReplayRecorder {
@@ -91,7 +98,10 @@ void makeRepeatable(Options* options);
 // Plays FILE back and prints the outcome; 0 when every shot matches, 1 on the first difference
 // (naming the level, `shot N` and what differs), 2 when the file cannot be read. `base` supplies
 // what a replay does not pin (the asset tree, an overlay); `setup` adds the driver's commands.
-int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup);
+// With `recordPath`, the same inputs at the same frames are recorded there as a new replay, to
+// the end even past a difference (how the golden replays follow a change of the rules).
+int runReplay(const std::string& path, const Options& base, const std::function<void(Driver&)>& setup,
+              const std::string& recordPath = "");
 
 // Hash of the board and the shooter as the checks use it (16 hex digits).
 std::string boardHash(const GameScene& game);

@@ -1,8 +1,11 @@
 // bubble-sim: the whole game headless on a virtual clock, one JSON answer per command line.
 // `bubble-sim replay FILE` plays a recorded run back instead and checks every shot.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "apps/bubble-sim/AppCommands.h"
 #include "Classes/screens/KeyboardFocus.h"
@@ -11,7 +14,6 @@
 #include "apps/bubble-sim/HostCommands.h"
 #include "apps/bubble-sim/Replay.h"
 #include "apps/bubble-sim/ScreenshotCommand.h"
-#include "apps/bubble-sim/SolveCommand.h"
 #include "apps/bubble-sim/UiCommands.h"
 
 namespace {
@@ -21,7 +23,6 @@ void addCommands(sim::Driver& driver) {
   sim::addHostCommands(driver);
   sim::addUiCommands(driver);
   sim::addAppCommands(driver);
-  sim::addSolveCommand(driver);
   KeyboardFocus::install();
   sim::addScreenshotCommand(driver);
 }
@@ -29,26 +30,40 @@ void addCommands(sim::Driver& driver) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string replay;
-  if (argc >= 3 && std::string(argv[1]) == "replay") {
-    replay = argv[2];
-    argv[2] = argv[0];  // the options after the file are parsed as usual
-    argc -= 2;
-    argv += 2;
+  // `replay FILE...`: the files up to the first option, each played on a fresh driver in this
+  // process (a test of many files pays for one start only).
+  std::vector<std::string> replays;
+  bool replaying = argc >= 2 && std::string(argv[1]) == "replay";
+  if (replaying) {
+    int first = 2;
+    while (first < argc && std::strncmp(argv[first], "--", 2) != 0) replays.push_back(argv[first++]);
+    argv[first - 1] = argv[0];  // the options after the files are parsed as usual
+    argc -= first - 1;
+    argv += first - 1;
   }
   sim::Options options;
   std::string error;
-  if (!sim::parseOptions(argc, argv, &options, &error) || (!replay.empty() && !options.record.empty())) {
-    if (error.empty()) error = "a replay cannot be recorded";
+  bool parsed = sim::parseOptions(argc, argv, &options, &error);
+  if (parsed && replaying && replays.empty()) parsed = false, error = "replay needs a file";
+  if (parsed && replays.size() > 1 && !options.record.empty())
+    parsed = false, error = "a replay is recorded again from one file at a time";
+  if (!parsed) {
     std::fprintf(stderr, "bubble-sim: %s\n", error.c_str());
     std::fprintf(stderr,
                  "usage: bubble-sim [--assets DIR] [--overlay DIR] [--data DIR] [--now EPOCH] [--seed N]\n"
                  "                  [--lang en|zh] [--window-height H] [--online KEY=VALUE]... [--record FILE]\n"
                  "                  [--reduced-motion]\n"
-                 "       bubble-sim replay FILE [--assets DIR] [--overlay DIR] [--reduced-motion]\n");
+                 "       bubble-sim replay FILE... [--assets DIR] [--overlay DIR] [--reduced-motion]\n"
+                 "       bubble-sim replay FILE --record NEW   (the same inputs recorded again)\n");
     return 2;
   }
-  if (!replay.empty()) return sim::runReplay(replay, options, addCommands);
+  if (replaying) {
+    // The worst outcome decides: 2 for a file that cannot be read, else 1 for any difference.
+    int status = 0;
+    for (const std::string& file : replays)
+      status = std::max(status, sim::runReplay(file, options, addCommands, options.record));
+    return status;
+  }
 
   sim::ReplayRecorder recorder;
   bool recording = !options.record.empty();

@@ -95,6 +95,13 @@ void ActionManager::resumeTarget(Node* target) {
   if (Element* e = find(target)) e->paused = false;
 }
 
+void ActionManager::restartFrames() {
+  currentFrame_ = 0;
+  for (Element* element : elements_)
+    for (Action* action : element->actions)
+      if (action) action->firstFrame_ = 0;
+}
+
 void ActionManager::update(float dt, unsigned long frame) {
   currentFrame_ = frame;
   updating_ = true;

@@ -23,6 +23,8 @@ class ActionManager {
   void pauseTarget(Node* target);
   void resumeTarget(Node* target);
   void update(float dt, unsigned long frame);
+  // The frame count starts again from zero (the director's reset); actions that survive run on.
+  void restartFrames();
 
  private:
   struct Element {

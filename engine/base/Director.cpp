@@ -102,6 +102,12 @@ void Director::reset() {
   animating_ = true;
   paused_ = false;
   ended_ = false;
+  // A run that follows in the same process (replays played one after another) starts its
+  // frames and virtual time from zero, as a fresh launch does.
+  frameCount_ = 0;
+  totalTime_ = 0;
+  scheduler_.restartFrames();
+  actionManager_.restartFrames();
 }
 
 }  // namespace engine

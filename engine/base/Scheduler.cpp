@@ -125,6 +125,12 @@ void Scheduler::discardQueuedFunctions() {
   functions.swap(queued_);
 }
 
+void Scheduler::restartFrames() {
+  currentFrame_ = 0;
+  for (Entry* entry : entries_)
+    for (Timer& timer : entry->timers) timer.firstFrame = 0;
+}
+
 void Scheduler::update(float dt, unsigned long frame) {
   runQueuedFunctions();
   currentFrame_ = frame;

@@ -39,6 +39,8 @@ class Scheduler {
   void runQueuedFunctions();
   // Drops them unrun (a clean slate for the next run).
   void discardQueuedFunctions();
+  // The frame count starts again from zero (the director's reset); timers that survive run on.
+  void restartFrames();
 
  private:
   struct Timer {

@@ -83,6 +83,7 @@ TEST_F(Keyboard, AimsAtTheAnglesTheMouseAimsAt) {
 }
 
 // The golden replay of level 1 plays its shots by mouse; the same angles by key win it the same.
+// (Its swaps are keys already.)
 TEST_F(Keyboard, WinsALevelWithTheKeyboardAlone) {
   std::ifstream golden(std::string(BUBBLE_SOURCE_DIR) + "/tests/replays/level-001.replay");
   std::string header;
@@ -100,6 +101,8 @@ TEST_F(Keyboard, WinsALevelWithTheKeyboardAlone) {
       aim = tenths;
       commands.push_back("key space");
       commands.push_back("settle 60");
+    } else if (std::regex_search(line, m, std::regex("\"input\":\"(key [^\"]+)\""))) {
+      commands.push_back(m[1].str());  // a swap or a prop, by key already
     } else if (std::regex_search(line, m, std::regex("\"score\":([0-9]+)"))) {
       finalScore = std::stol(m[1].str());
     }

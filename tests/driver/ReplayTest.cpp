@@ -61,6 +61,13 @@ TEST_F(Replay, PlaysBackShotForShot) {
   std::string out;
   EXPECT_EQ(shell(kSim + " replay " + file(), &out), 0) << out;
   EXPECT_NE(out.find("all match"), std::string::npos) << out;
+  // The same run as version 1 wrote it: game and level in every check, the end check repeated.
+  std::string v1 = std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":1");
+  v1 = std::regex_replace(v1, std::regex("\\{(\"frame\":[0-9]+,)\"shot\""), "{$1\"game\":1,\"level\":1,\"shot\"");
+  size_t end = v1.rfind("{\"end\"");
+  size_t lastCheck = v1.rfind("{\"frame\"", end - 2);
+  v1.insert(end, v1.substr(lastCheck, end - lastCheck));
+  EXPECT_EQ(replay(v1, &out), 0) << v1 << out;
 }
 
 TEST_F(Replay, NamesTheFirstShotThatDiffers) {
@@ -84,12 +91,30 @@ TEST_F(Replay, NamesTheFirstShotThatDiffers) {
   }
 }
 
+// What `make replays` relies on: many files in one run, each judged on its own, and a file's
+// inputs recorded again giving the file as it was, whatever checks it carried.
+TEST_F(Replay, PlaysManyFilesAndRecordsTheSameInputsAgain) {
+  std::string edited = dir_.write(
+      "edited.replay", std::regex_replace(recording_, std::regex("(\"shot\":2,\"board\":\"[0-9a-f]+\",\"score\":)[0-9]+"),
+                                          "$011", std::regex_constants::format_first_only));
+  std::string out;
+  EXPECT_EQ(shell(kSim + " replay " + file() + " " + edited + " " + file(), &out), 1) << out;
+  EXPECT_TRUE(std::regex_match(out, std::regex("[^\n]*/run.replay: [^\n]*all match\n"
+                                               "[^\n]*/edited.replay: level 1, shot 2: score [0-9]+, recorded 1\n"
+                                               "[^\n]*/run.replay: [^\n]*all match\n")))
+      << out;
+  std::string again = dir_ / "again.replay";
+  EXPECT_EQ(shell(kSim + " replay " + edited + " --record " + again, &out), 1) << out;
+  EXPECT_EQ(readAll(again), recording_) << "the same inputs, recorded again, make the same file";
+  EXPECT_EQ(shell(kSim + " replay " + file() + " " + edited + " --record " + again, &out), 2) << "one file at a time";
+}
+
 TEST_F(Replay, RefusesADamagedOrForeignFile) {
   struct Case {
     std::string text, message;
   } cases[] = {
       {recording_.substr(0, recording_.rfind("{\"end\"")), "no end mark"},
-      {std::regex_replace(recording_, std::regex("\"version\":1"), "\"version\":2"), "replay version 2"},
+      {std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":3"), "replay version 3"},
       {"{\"format\":\"something else\"}\n", "not the header of a replay"},
       {"", "empty"},
   };

@@ -73,4 +73,36 @@ TEST(LevelBot, PredictsWhatTheGameDoes) {
   EXPECT_GE(agreed, shots * 9 / 10) << agreed << " of " << shots << " shots as predicted";
 }
 
+// The golden replays are the bot's games typed into the driver: the lines it writes must play the
+// very game it played, with its tutorial taps, swaps and props (levels 6 and 8 have all three).
+TEST(LevelBot, ItsInputLinesPlayTheSameGameInTheDriver) {
+  fs::path bin = fs::path(BUBBLE_BINARY_DIR) / "bin";
+  char pattern[] = "/tmp/level-bot-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string lines = (fs::path(pattern) / "lines.txt").string();
+  auto lastLine = [](const std::string& command) {
+    std::string last;
+    FILE* out = popen(command.c_str(), "r");
+    char line[4096];
+    while (out && std::fgets(line, sizeof line, out)) last = line;
+    if (out) pclose(out);
+    return last;
+  };
+  const std::regex score("\"score\":([0-9]+)");
+  for (int level : {6, 8}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    std::string bot = lastLine((bin / "bubble-levels").string() + " play --level " + std::to_string(level) +
+                               " --seed 2 --inputs " + lines);
+    ASSERT_NE(bot.find("\"won\":true"), std::string::npos) << bot;
+    std::string state = lastLine("(cat " + lines + "; echo state) | " + (bin / "bubble-sim").string() +
+                                 " --seed 2 --now 1767225600");
+    std::smatch expected, seen;
+    ASSERT_TRUE(std::regex_search(bot, expected, score));
+    ASSERT_TRUE(std::regex_search(state, seen, score)) << state;
+    EXPECT_EQ(seen[1].str(), expected[1].str());
+    EXPECT_NE(state.find("\"starsLeft\":0"), std::string::npos) << state;
+  }
+  fs::remove_all(pattern);
+}
+
 }  // namespace
