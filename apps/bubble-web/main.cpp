@@ -1,5 +1,6 @@
 // bubble-web: the game in a web page. GameLaunch starts it as every front end does (the title, then
-// the level map), on the web back end, with the desktop's stand-in for the host; the page's address
+// the level map), on the web back end, with the desktop's stand-in for the host (its stand-in video
+// included); the page's address
 // may open a level at once (?level=N, so a level can be shared by a link) and choose the language
 // (?lang=en|zh; otherwise the browser's). window.bubblecore.command(line) runs one bubble-sim
 // command on the running game.
@@ -16,7 +17,7 @@
 #include "apps/bubble-sim/UiCommands.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "engine/base/Log.h"
-#include "host/desktop/DesktopHost.h"
+#include "host/desktop/VideoStandIn.h"
 
 extern "C" void bc_web_query(const char* name, char* out, int size);
 
@@ -88,7 +89,9 @@ int main() {
     return nullptr;
   });
 
-  host::DesktopHost::getInstance().install();  // videos, prices and alarms answered as on the desktop
+  // Videos, prices and alarms answered as on the desktop; the page has no threads, so the video's
+  // reward comes from the main loop.
+  host::startDesktopVideos(host::VideoReplies::FromMainLoop);
   launch.beforeNewScreen = [] { platform->adoptWindowShape(); };
   if (!GameLaunch::launch(launch)) engine::logSystem("main", "the game did not start");
   bool quit = false;

@@ -18,9 +18,10 @@ namespace {
 // A dark screen with a countdown that takes every touch until the video is over.
 class VideoOverlay : public engine::LayerColor {
  public:
-  static VideoOverlay* create(bool creditsCoins) {
+  static VideoOverlay* create(bool creditsCoins, VideoReplies replies) {
     auto* overlay = engine::makeAutoreleased<VideoOverlay>();
     overlay->creditsCoins_ = creditsCoins;
+    overlay->replies_ = replies;
     return overlay;
   }
   bool init() override {
@@ -52,27 +53,32 @@ class VideoOverlay : public engine::LayerColor {
     unschedule("video");
     if (creditsCoins_) DesktopHost::addCoins(kCoinsPerVideo);
     // The ad service reports the reward on its own thread; the bridge brings it to the main thread.
-    std::thread([] { DesktopHost::reply("onAdVideoRewarded", ""); }).join();
+    if (replies_ == VideoReplies::FromOwnThread) {
+      std::thread([] { DesktopHost::reply("onAdVideoRewarded", ""); }).join();
+    } else {
+      DesktopHost::reply("onAdVideoRewarded", "");
+    }
     removeFromParent();
   }
 
   engine::Label* label_ = nullptr;
   float elapsed_ = 0;
   bool creditsCoins_ = false;
+  VideoReplies replies_ = VideoReplies::FromOwnThread;
 };
 
 }  // namespace
 
-void startDesktopVideos() {
+void startDesktopVideos(VideoReplies replies) {
   DesktopHost& desktop = DesktopHost::getInstance();
   desktop.install();
   desktop.setVideo(true, 0);
-  desktop.setMessageListener([](const std::string& name, const json_t* params) {
+  desktop.setMessageListener([replies](const std::string& name, const json_t* params) {
     if (name != "startRewardVideo") return;
     engine::Scene* scene = engine::Director::getInstance().getRunningScene();
     if (!scene) return;
     const char* type = json_string_value(json_object_get(params, "type"));
-    scene->addChild(VideoOverlay::create(type && std::string(type) == "1"), 5000);
+    scene->addChild(VideoOverlay::create(type && std::string(type) == "1", replies), 5000);
   });
 }
 

@@ -206,20 +206,26 @@ TEST_F(Bridge, RepliesFromEightThreadsArriveWholeOnTheMainThread) {
 namespace {
 
 // The window's stand-in video: the screen is covered while it plays, then coins for a type-1
-// video and the reward come back through the exported function and the bridge.
+// video and the reward come back through the exported function and the bridge, whether the reward
+// comes from a thread of its own (the desktop) or from the main loop (the page).
 TEST_F(Bridge, TheDesktopVideoCreditsCoinsAndRewardsAfterItPlayed) {
-  host::startDesktopVideos();
-  Receiver* r = addReceiver();
-  NDKHelper::AddSelector("RewardCoinsLayer", "onAdVideoRewarded", &Receiver::onReply, r);
-  GameData::getInstance()->setCoinsCount(5);
-  SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "1"}});
-  frames(60);
-  EXPECT_EQ(scene->getChildrenCount(), 2u) << "the video covers the screen";
-  EXPECT_EQ(r->replies, 0);
-  frames(3 * 60);
-  EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 5 + host::kCoinsPerVideo);
-  EXPECT_EQ(r->replies, 1);
-  EXPECT_EQ(scene->getChildrenCount(), 1u);
+  for (host::VideoReplies replies : {host::VideoReplies::FromOwnThread, host::VideoReplies::FromMainLoop}) {
+    SCOPED_TRACE(replies == host::VideoReplies::FromOwnThread ? "own thread" : "main loop");
+    host::startDesktopVideos(replies);
+    Receiver* r = addReceiver();
+    NDKHelper::AddSelector("RewardCoinsLayer", "onAdVideoRewarded", &Receiver::onReply, r);
+    GameData::getInstance()->setCoinsCount(5);
+    size_t children = scene->getChildrenCount();
+    SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "1"}});
+    frames(60);
+    EXPECT_EQ(scene->getChildrenCount(), children + 1) << "the video covers the screen";
+    EXPECT_EQ(r->replies, 0);
+    frames(3 * 60);
+    EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 5 + host::kCoinsPerVideo);
+    EXPECT_EQ(r->replies, 1);
+    EXPECT_EQ(scene->getChildrenCount(), children);
+    NDKHelper::RemoveSelectorsInGroup("RewardCoinsLayer");
+  }
 }
 
 }  // namespace

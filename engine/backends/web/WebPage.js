@@ -14,8 +14,18 @@ Module.bc = (function () {
   var language = query('lang');
 
   // --- start: the progress store and the fonts before the game runs ---
+  // Both begin while the game's code is still compiling (the fonts at once, the store as soon as the
+  // file system exists), not after it: they would otherwise add their own waits to the first frame.
   var storeFolder = '/data';
-  Module.preRun = (Module.preRun || []).concat(function () {
+  var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
+  // The CJK font is large: only a page in that language loads it.
+  if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(fonts/wqy-microhei.ttc)'));
+  var fontsLoaded = Promise.all(faces.map(function (face) {
+    return face.load().then(function (f) { document.fonts.add(f); }, function (error) {
+      console.error('bubblecore: font', face.family, 'did not load', error);
+    });
+  })).then(function () { api.marks.fonts = performance.now(); });
+  Module.preInit = (Module.preInit || []).concat(function () {
     FS.mkdir(storeFolder);
     FS.mount(IDBFS, {}, storeFolder);
     addRunDependency('bc-store');
@@ -25,18 +35,8 @@ Module.bc = (function () {
       api.marks.store = performance.now();
       removeRunDependency('bc-store');
     });
-    var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
-    // The CJK font is large: only a page in that language loads it.
-    if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(fonts/wqy-microhei.ttc)'));
     addRunDependency('bc-fonts');
-    Promise.all(faces.map(function (face) {
-      return face.load().then(function (f) { document.fonts.add(f); }, function (error) {
-        console.error('bubblecore: font', face.family, 'did not load', error);
-      });
-    })).then(function () {
-      api.marks.fonts = performance.now();
-      removeRunDependency('bc-fonts');
-    });
+    fontsLoaded.then(function () { removeRunDependency('bc-fonts'); });
   });
 
   // --- the progress store, written back after every frame that changed it ---
