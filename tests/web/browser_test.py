@@ -5,8 +5,8 @@ usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER [ASSETS_FOLDER]
 
 Checks that the page starts at the title and the level map draws (not blank), that clicks reach
 the level start dialog and a level, that a shot flies to its landing, that a hidden page is the
-game in the background, and that a stored value survives a reload and a new browser process on the same
-profile; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
+game in the background, that a stored value survives a reload and a new browser process on the same
+profile, and that the host's stand-in video plays and rewards; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
 virtual time IndexedDB never completes. With --bench it prints the page's figures against their
 goals instead.
 """
@@ -153,6 +153,22 @@ def run_test(web, shots, profile):
         open_page(browser, url + "?lang=en")
         value = command(browser, "store get webCheck")["value"]
         check(value == "4711", f"a stored value survives a reload ({value})")
+
+        # The host's stand-in video, without threads in the page: the rewarded-coins dialog's video
+        # covers the screen, then the coins and the reward come back through the bridge.
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer'", 5, "the level map")
+        coins = command(browser, "progress")["coins"]
+        command(browser, "button 11")
+        command(browser, "frames 60")
+        command(browser, "button 1")
+        command(browser, "frames 30")
+        covered = "Stand-in video" in json.dumps(command(browser, "ui"))
+        browser.screenshot(os.path.join(shots, "video.png"))
+        command(browser, "wait 3.5")
+        state = command(browser, "state")
+        check(covered and command(browser, "progress")["coins"] == coins + 20
+              and state["dialogs"][0]["class"] == "UpModeLockLayer",
+              f"the stand-in video plays, then rewards ({coins} coins, then {command(browser, 'progress')['coins']})")
     finally:
         browser.close()
 
