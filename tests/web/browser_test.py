@@ -199,79 +199,153 @@ def sizes(web):
     return raw, packed, len(gzip.compress(cjk, 9))
 
 
-def serve_floor(assets):
-    """The floor page beside the asset tree's pictures, as plain files."""
+def serve_bench(web, assets):
+    """The page and, on the same origin (so that the page can run it in a frame of its own), the
+    floor page with the asset tree's pictures as plain files under floor-assets/."""
+    spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "apps/bubble-web/serve.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
     floor = os.path.join(ROOT, "tests/web/floor.html")
 
-    class Handler(http.server.SimpleHTTPRequestHandler):
+    class Handler(module.Handler):
         def translate_path(self, path):
-            return floor if path.split("?")[0] == "/floor.html" else super().translate_path(path)
+            path = path.split("?")[0]
+            if path == "/floor.html":
+                return floor
+            if path.startswith("/floor-assets/"):
+                return os.path.join(assets, os.path.normpath(path[len("/floor-assets/"):]).lstrip("./"))
+            return super().translate_path(path)
 
-        def log_message(self, format, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=assets))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Handler, directory=web))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
 
 
-def run_bench(web, assets, profile):
-    server, url = serve(web)
-    floor_server, assets_url = serve_floor(assets)
-    figures = []
-    try:
+def median(values):
+    values = sorted(values)
+    n = len(values)
+    return (values[n // 2] + values[(n - 1) // 2]) / 2
+
+
+def spread(values, digits=0):
+    return f"{min(values):.{digits}f}-{max(values):.{digits}f}"
+
+
+FIRST_FRAME = "window.bubblecore && bubblecore.page.firstFrameMs > 0"
+COLD_RUNS = 5
+WARM_RUNS = 5
+LEVEL_STARTS = 5
+FULL_BOARD_LEVEL = 19  # the shipped level with the most bubbles
+ROUNDS = 16
+FRAMES_PER_ROUND = 15
+# One round: FRAMES_PER_ROUND frames of the running level as the game makes them (update and drawing
+# through the wasm core, played onto the canvas) and as many of the floor page (in a frame of the same
+# page and size), in turns, each frame timed on its own to the end of the canvas' work (a one-pixel read).
+ROUND = """(function (gameFirst) {
+  var c = document.getElementById('canvas').getContext('2d'), floor = document.getElementById('floor').contentWindow;
+  function game(n) {
+    var times = [];
+    for (var i = 0; i < n; i++) {
+      var start = performance.now();
+      bubblecore.command('frames 1');
+      c.getImageData(0, 0, 1, 1);
+      times.push(performance.now() - start);
+    }
+    return times;
+  }
+  var g, f;
+  if (gameFirst) { g = game(%d); f = floor.floorFrames(%d); } else { f = floor.floorFrames(%d); g = game(%d); }
+  return [g, f];
+})""" % ((FRAMES_PER_ROUND,) * 4)
+
+
+def cold_first_frames(url):
+    """The first frame of a first visit: a new browser process on a new profile each time."""
+    times = []
+    for _ in range(COLD_RUNS):
+        profile = tempfile.mkdtemp(prefix="bubblecore-cold-")
         browser = cdp.Browser(profile)
         try:
             browser.navigate(url + "?lang=en")
-            browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
-            cold = browser.evaluate("bubblecore.page.firstFrameMs")
-            warm = []
-            for _ in range(3):
-                browser.navigate(url + "?lang=en")
-                browser.wait_for("window.bubblecore && bubblecore.page.firstFrameMs > 0", 30, "the first frame")
-                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
-            figures.append(("first frame, cold (ms)", cold, "<= 300"))
-            figures.append(("first frame, warm (ms, best of 3)", min(warm), "<= 300"))
+            browser.wait_for(FIRST_FRAME, 30, "the first frame")
+            times.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+        finally:
+            browser.close()
+            shutil.rmtree(profile, ignore_errors=True)
+    return times
 
-            # A full board: the shipped level with the most bubbles.
+
+def run_bench(web, assets, profile):
+    server, url = serve_bench(web, assets)
+    figures = []
+    try:
+        cold = cold_first_frames(url)
+        figures.append((f"first frame, cold (ms, median of {len(cold)}; {spread(cold)})", median(cold), 300))
+        browser = cdp.Browser(profile)
+        try:
+            warm = []
+            for _ in range(WARM_RUNS + 1):
+                browser.navigate(url + "?lang=en")
+                browser.wait_for(FIRST_FRAME, 30, "the first frame")
+                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+            warm = warm[1:]  # the first visit of this profile is a cold one
+            figures.append((f"first frame, warm (ms, median of {len(warm)}; {spread(warm)})", median(warm), 300))
+
+            # Opening a level from the map: its map decrypted, its board and screen built and drawn.
+            browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer'", 10, "the level map")
+            starts = browser.evaluate("""(function () {
+              var times = [];
+              for (var i = 0; i < %d; i++) {
+                var start = performance.now();
+                bubblecore.command('play %d');
+                bubblecore.command('frames 1');
+                times.push(performance.now() - start);
+              }
+              return times;
+            })()""" % (LEVEL_STARTS, FULL_BOARD_LEVEL))
+            figures.append((f"level start, first (ms, level {FULL_BOARD_LEVEL})", starts[0], None))
+            again = starts[1:]
+            figures.append((f"level start, again (ms, median of {len(again)}; {spread(again)})", median(again), None))
+
+            # A full board against the floor page, in turns in the same page.
             open_page(browser, url + f"?lang=en&level={FULL_BOARD_LEVEL}")
-            game = browser.evaluate(GAME_FRAMES)
             sprites = browser.evaluate("bubblecore.page.lastFramePictures()")
-            size = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
-            pictures = len(sprites)
-            browser.navigate(assets_url + "floor.html")
-            browser.wait_for("window.runFloor", 10, "the floor page")
             for sprite in sprites:
-                sprite[0] = sprite[0][len("/assets/"):]
-            floor = browser.evaluate(f"runFloor({json.dumps(sprites)}, {size[0]}, {size[1]}, {FRAMES})")
-            figures.append((f"full board frame in the page (ms, level {FULL_BOARD_LEVEL}, {pictures} pictures)", game,
-                            f"<= 1.2 x floor = {1.2 * floor:.2f} and <= 16.7"))
-            figures.append(("floor page: the same pictures with plain drawImage (ms)", floor, ""))
+                sprite[0] = "floor-assets/" + sprite[0][len("/assets/"):]
+            size = browser.evaluate("[document.getElementById('canvas').width, document.getElementById('canvas').height]")
+            browser.evaluate("""new Promise(function (done) {
+              var frame = document.createElement('iframe');
+              frame.id = 'floor';
+              frame.src = 'floor.html';
+              frame.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;border:0';
+              frame.onload = done;
+              document.body.appendChild(frame);
+            })""")
+            browser.evaluate(f"document.getElementById('floor').contentWindow.prepareFloor({json.dumps(sprites)}, "
+                             f"{size[0]}, {size[1]})")
+            game, floor, ratios = [], [], []
+            for round_ in range(ROUNDS):
+                g, f = browser.evaluate(f"{ROUND}({'true' if round_ % 2 == 0 else 'false'})")
+                game += g
+                floor += f
+                ratios.append(median(g) / median(f))
+            ratio = median(game) / median(floor)
+            frames = len(game)
+            figures.append((f"full board frame in the page (ms, median of {frames}; level {FULL_BOARD_LEVEL}, "
+                            f"{len(sprites)} pictures)", median(game), 16.7))
+            figures.append((f"floor page, plain drawImage of the same (ms, median of {frames})", median(floor), None))
+            figures.append((f"full board frame / floor (ratio of medians; rounds {spread(ratios, 2)})", ratio, 1.2))
         finally:
             browser.close()
     finally:
         server.shutdown()
-        floor_server.shutdown()
     raw, packed, cjk = sizes(web)
-    figures.append(("download, raw (MB)", raw / 1e6, ""))
-    figures.append(("download, gzipped (MB)", packed / 1e6, "<= 6"))
-    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, ""))
+    figures.append(("download, raw (MB)", raw / 1e6, None))
+    figures.append(("download, gzipped (MB)", packed / 1e6, 6))
+    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, None))
     for name, value, goal in figures:
-        print(f"{name:58s} {value:10.2f}   {goal}")
-
-
-FULL_BOARD_LEVEL = 19
-FRAMES = 120
-# Frames of the running level as the game makes them (update and drawing through the wasm core,
-# played onto the canvas), each timed to the end of the canvas' work (a one-pixel read), as the
-# floor page times its own.
-GAME_FRAMES = """(function () {
-  var c = document.getElementById('canvas').getContext('2d');
-  bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1);
-  var start = performance.now();
-  for (var i = 0; i < %d; i++) { bubblecore.command('frames 1'); c.getImageData(0, 0, 1, 1); }
-  return (performance.now() - start) / %d;
-})()""" % (FRAMES, FRAMES)
+        verdict = "" if goal is None else f"goal <= {goal:g}: {'meets' if value <= goal else 'MISSES'}"
+        print(f"{name:78s} {value:8.2f}   {verdict}")
 
 
 def main():

@@ -121,9 +121,10 @@ Module.bc = (function () {
       pictures[id] = bitmap;
     }, function () { console.error('bubblecore: cannot decode', path); });
   }
-  // The picture times a colour (the engine's tint), alpha kept; a few hundred are kept.
+  // The picture times a colour (the engine's tint), alpha kept; a few hundred are kept. The key is a
+  // number, so that looking a copy up makes no garbage.
   function tint(id, picture, r, g, b) {
-    var key = id + ',' + r + ',' + g + ',' + b;
+    var key = id * 16777216 + ((r << 16) | (g << 8) | b);
     var made = tinted.get(key);
     if (made) return made;
     made = document.createElement('canvas');
@@ -159,18 +160,25 @@ Module.bc = (function () {
   }
   function rgba(f, i) { return 'rgba(' + f[i] + ',' + f[i + 1] + ',' + f[i + 2] + ',' + f[i + 3] / 255 + ')'; }
 
+  // The list is played with as few changes of the context's state as it needs (the alpha and the
+  // blending are set only when they change) and without garbage: the counts and the clip stack are
+  // kept from frame to frame.
+  var counts = { pictures: 0, tinted: 0, polygons: 0, texts: 0, clips: 0 }, stack = [];
   function draw(ops, count, texts) {
     if (!context) fitCanvas();
     var f = HEAPF32, i = ops >> 2, end = i + count;
-    var c = context, blend = 'source-over', stencil = null, stack = [], font = '';
+    // alpha: the context's globalAlpha in 255ths, -1 after a restore or a change of context.
+    var c = context, blend = 'source-over', stencil = null, font = '', alpha = -1;
     var kept = api.keepPictures ? [] : null;
-    var counts = { pictures: 0, tinted: 0, polygons: 0, texts: 0, clips: 0 };
+    counts.pictures = counts.tinted = counts.polygons = counts.texts = counts.clips = 0;
+    stack.length = 0;
     c.save();
     while (i < end) {
       var op = f[i];
       if (op === 8) {
         c.setTransform(1, 0, 0, 1, 0, 0);
         c.globalAlpha = 1;
+        alpha = 255;
         c.globalCompositeOperation = 'source-over';
         c.fillStyle = '#000';
         c.fillRect(0, 0, canvas.width, canvas.height);
@@ -192,11 +200,11 @@ Module.bc = (function () {
           counts.pictures++;
           if (picture) {
             if (f[i + 2] !== 255 || f[i + 3] !== 255 || f[i + 4] !== 255) counts.tinted++, picture = tint(f[i + 1], picture, f[i + 2], f[i + 3], f[i + 4]);
-            c.globalAlpha = f[i + 5] / 255;
+            if (f[i + 5] !== alpha) c.globalAlpha = (alpha = f[i + 5]) / 255;
             c.setTransform(f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11]);
             c.drawImage(picture, f[i + 12], f[i + 13], f[i + 14], f[i + 15], 0, 0, f[i + 14], f[i + 15]);
-            if (kept) kept.push([picturePaths[f[i + 1]], f[i + 5] / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
-              f[i + 12], f[i + 13], f[i + 14], f[i + 15]]);
+            if (kept) kept.push([picturePaths[f[i + 1]], alpha / 255, f[i + 6], f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11],
+              f[i + 12], f[i + 13], f[i + 14], f[i + 15], blend === 'lighter' ? 1 : 0]);
           }
         }
         i += 16;
@@ -209,7 +217,7 @@ Module.bc = (function () {
         if (!stencil) {
           counts.polygons++;
           c.setTransform(1, 0, 0, 1, 0, 0);
-          c.globalAlpha = 1;
+          if (alpha !== 255) c.globalAlpha = (alpha = 255) / 255;
           c.fillStyle = rgba(f, i + 1);
           c.fill(path);
         }
@@ -218,15 +226,15 @@ Module.bc = (function () {
         counts.texts++;
         var name = f[i + 2] + 'px ' + families[f[i + 1]];
         if (name !== font) c.font = font = name;
-        c.globalAlpha = 1;
+        if (alpha !== 255) c.globalAlpha = (alpha = 255) / 255;
         c.fillStyle = rgba(f, i + 3);
         c.textBaseline = 'alphabetic';
         c.setTransform(f[i + 7], f[i + 8], f[i + 9], f[i + 10], f[i + 11], f[i + 12]);
         c.fillText(UTF8ToString(texts + f[i + 13], f[i + 14]), 0, 0);
         i += 15;
       } else if (op === 4) {
-        blend = f[i + 1] ? 'lighter' : 'source-over';
-        c.globalCompositeOperation = blend;
+        var wanted = f[i + 1] ? 'lighter' : 'source-over';
+        if (wanted !== blend) c.globalCompositeOperation = blend = wanted;
         i += 2;
       } else if (op === 5) {
         stencil = new Path2D();
@@ -241,6 +249,7 @@ Module.bc = (function () {
           top.font = font;
           stack.push({ hole: shape, under: c });
           c = top;
+          alpha = -1;
         } else {
           c.save();
           c.setTransform(1, 0, 0, 1, 0, 0);
@@ -262,8 +271,10 @@ Module.bc = (function () {
           c.globalAlpha = 1;
           c.globalCompositeOperation = 'source-over';
           c.drawImage(drawn, 0, 0);
+          alpha = 255;
         } else if (frame) {
           c.restore();
+          alpha = -1;
         }
         c.globalCompositeOperation = blend;
         font = c.font;
