@@ -10,16 +10,23 @@
 #include <string>
 
 #include "Classes/GameLaunch.h"
+#include "Classes/services/StageTable.h"
 #include "apps/bubble-sim/AppCommands.h"
 #include "apps/bubble-sim/Driver.h"
 #include "apps/bubble-sim/GameCommands.h"
 #include "apps/bubble-sim/HostCommands.h"
 #include "apps/bubble-sim/UiCommands.h"
 #include "engine/backends/web/WebPlatform.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/node/Node.h"
 #include "host/desktop/VideoStandIn.h"
 
-extern "C" void bc_web_query(const char* name, char* out, int size);
+extern "C" {
+// In WebLibrary.js.
+void bc_web_query(const char* name, char* out, int size);
+void bc_web_when_store_ready();
+}
 
 namespace {
 
@@ -74,7 +81,14 @@ int main() {
   if (!GameLaunch::prepare(launch, &warning)) engine::logSystem("main", "%s", warning.c_str());
   platform = new engine::WebPlatform();
   engine::setPlatform(platform);
+  // The progress store may still be on its way from IndexedDB; the stage table needs none of it,
+  // so it is read meanwhile (the title finds it loaded, as it lives for the process anyway).
+  loadStageTableOnce();
+  bc_web_when_store_ready();  // then bubble_web_launch
+  return 0;
+}
 
+extern "C" EMSCRIPTEN_KEEPALIVE void bubble_web_launch() {
   sim::Options options;
   options.assets = launch.assets;
   options.data = launch.data;
@@ -94,9 +108,10 @@ int main() {
   host::startDesktopVideos(host::VideoReplies::FromMainLoop);
   launch.beforeNewScreen = [] { platform->adoptWindowShape(); };
   if (!GameLaunch::launch(launch)) engine::logSystem("main", "the game did not start");
-  bool quit = false;
-  std::string state = driver->handle("state", &quit);
-  EM_ASM({ Module.bc.launchScene = JSON.parse(UTF8ToString($0)).scene; }, state.c_str());
+  // The screen the game launched with, for tests (a whole `state` would cost the first frame more).
+  engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+  engine::Node* screen = scene && scene->getChildrenCount() ? scene->getChildren().front() : scene;
+  std::string launched = screen ? sim::className(screen) : "";
+  EM_ASM({ Module.bc.launchScene = UTF8ToString($0) || null; }, launched.c_str());
   platform->run(&GameLaunch::afterFrame);
-  return 0;
 }

@@ -27,6 +27,7 @@ mergeInto(LibraryManager.library, {
   },
   bc_web_after_frame: function () { Module.bc.afterFrame(); },
   bc_web_store_flush: function () { Module.bc.storeFlush(); },
+  bc_web_when_store_ready: function () { Module.bc.whenStoreReady(function () { Module._bubble_web_launch(); }); },
   bc_web_query: function (name, out, size) {
     stringToUTF8(Module.bc.query(UTF8ToString(name)), out, size);
   },

@@ -15,8 +15,9 @@ Module.bc = (function () {
 
   // --- start: the progress store and the fonts before the game runs ---
   // Both begin while the game's code is still compiling (the fonts at once, the store as soon as the
-  // file system exists), not after it: they would otherwise add their own waits to the first frame.
-  var storeFolder = '/data';
+  // file system exists), not after it. The game's code starts without waiting for the store (it reads
+  // what needs none of it meanwhile) and launches the game once the store is in: whenStoreReady.
+  var storeFolder = '/data', storeReady = false, onStoreReady = [];
   var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
   // The CJK font is large: only a page in that language loads it.
   if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(fonts/wqy-microhei.ttc)'));
@@ -28,16 +29,20 @@ Module.bc = (function () {
   Module.preInit = (Module.preInit || []).concat(function () {
     FS.mkdir(storeFolder);
     FS.mount(IDBFS, {}, storeFolder);
-    addRunDependency('bc-store');
     FS.syncfs(true, function (error) {
       if (error) console.error('bubblecore: cannot read the progress store', error);
       storeSignature = signature();
       api.marks.store = performance.now();
-      removeRunDependency('bc-store');
+      storeReady = true;
+      onStoreReady.splice(0).forEach(function (f) { f(); });
     });
     addRunDependency('bc-fonts');
     fontsLoaded.then(function () { removeRunDependency('bc-fonts'); });
   });
+  function whenStoreReady(f) {
+    if (storeReady) f();
+    else onStoreReady.push(f);
+  }
 
   // --- the progress store, written back after every frame that changed it ---
   var storeSignature = '', syncing = false;
@@ -418,7 +423,7 @@ Module.bc = (function () {
     query: query, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
     loadPicture: loadPicture, draw: draw, musicPlay: musicPlay, musicStop: musicStop, musicPause: musicPause,
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
-    afterFrame: afterFrame, storeFlush: storeFlush, lastFramePictures: lastFramePictures, keepPictures: false,
+    afterFrame: afterFrame, storeFlush: storeFlush, whenStoreReady: whenStoreReady, lastFramePictures: lastFramePictures, keepPictures: false,
     frames: 0, flushes: 0, firstFrameMs: 0, ready: false,
     launchScene: null,  // the screen the game launched with
     marks: {},  // when the store and the fonts were ready and the game's code began (ms)
