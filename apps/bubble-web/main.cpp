@@ -1,9 +1,8 @@
 // bubble-web: the game in a web page. GameLaunch starts it as every front end does (the title, then
-// the level map), on the web back end, with the desktop's stand-in for the host (its stand-in video
-// included); the page's address
-// may open a level at once (?level=N, so a level can be shared by a link) and choose the language
-// (?lang=en|zh; otherwise the browser's). window.bubblecore.command(line) runs one bubble-sim
-// command on the running game.
+// the level map), on the web back end, with the desktop's stand-in for the host, stand-in video
+// included; the page's address may open a level at once (?level=N, so a level can be shared by a
+// link) and choose the language (?lang=en|zh; otherwise the browser's).
+// window.bubblecore.command(line) runs one bubble-sim command on the running game.
 #include <emscripten.h>
 
 #include <cstdlib>
