@@ -3,6 +3,7 @@
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/dialogs/BaseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "engine/ui/Label.h"
 
@@ -97,4 +98,7 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   updateCoins();
 }
 
-void GameScene::onBackKey() { openDialog("PauseLayer", {}); }
+void GameScene::onBackKey() {
+  if (BaseLayer::backKeyToDialog()) return;
+  if (isGameOpen() && !hasTutorialCard()) openDialog("PauseLayer", {});
+}
