@@ -65,8 +65,9 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   auto* button = dynamic_cast<Node*>(sender);
   GameData* data = GameData::getInstance();
   int tag = button ? button->getTag() : -1;
-  // A finished level sells nothing and keeps its shooter as it was.
-  if (tag != 0 && !isGameOpen()) tag = -1;
+  // A finished level sells nothing and keeps its shooter as it was; nor does it offer the
+  // settings, which its result dialog, on its way, would open over.
+  if (!isGameOpen()) tag = -1;
   switch (tag) {
     case 0:
       openDialog("PauseLayer", {});

@@ -1,5 +1,6 @@
 // The back key as a player meets it: on every screen it acts on the topmost dialog, as that
-// dialog's closing button would, and only with nothing open on the screen itself.
+// dialog's closing button would, and only with nothing open on the screen itself. And what a
+// dialog opened while the deciding shot is still running leaves behind once the level is decided.
 #include <gtest/gtest.h>
 #include <jansson.h>
 
@@ -70,6 +71,7 @@ TEST_F(BackKey, ActsOnTheTopmostDialogBeforeTheScreen) {
       {"the quit question lets the game go on", true, {"play 1", "shoot 90", "frames 2", "button 0", "frames 12", "button 1"},
        "GameScene", {}},
       {"the win dialog goes to the map", true, {"play 1", "shoot 90", "settle", "frames 90"}, "LevelLayer", {}},
+      {"the celebration of a win opens nothing", true, {"play 1", "shoot 90", "frames 55"}, "GameScene", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -91,6 +93,33 @@ TEST_F(BackKey, ActsOnTheTopmostDialogBeforeTheScreen) {
     } else {
       EXPECT_TRUE(json_is_true(json_object_get(answers.back(), "ended")));
     }
+    release(answers);
+  }
+}
+
+TEST_F(BackKey, WhatWasOpenedDuringTheDecidingShotGivesWayToItsResult) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> during;  // pressed while the winning shot is on its way
+    std::vector<std::string> dialogs;
+  };
+  const Case cases[] = {
+      {"settings", {"button 0"}, {"GameWinLayer"}},
+      {"the quit question", {"button 0", "frames 12", "button 1"}, {"GameWinLayer"}},
+      // Giving up is the player's answer: the level is lost, and the shot cannot win it as well.
+      {"giving up", {"button 0", "frames 12", "button 1", "frames 12", "button 2"}, {"GameFailLayer"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> commands = {"play 1", "shoot 90", "frames 2"};
+    commands.insert(commands.end(), c.during.begin(), c.during.end());
+    for (const char* tail : {"frames 300", "state", "progress"}) commands.push_back(tail);
+    auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(), commands);
+    ASSERT_EQ(answers.size(), commands.size());
+    for (size_t i = 0; i + 2 < answers.size(); ++i) EXPECT_EQ(errorOf(answers[i]), "") << commands[i];
+    EXPECT_EQ(dialogsOf(answers[answers.size() - 2]), c.dialogs);
+    bool won = c.dialogs.front() == "GameWinLayer";
+    EXPECT_EQ(json_integer_value(json_object_get(answers.back(), "ml")), won ? 2 : 1);
     release(answers);
   }
 }
