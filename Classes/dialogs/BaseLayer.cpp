@@ -189,6 +189,39 @@ ControlButton* BaseLayer::buttonByTag(int tag) const {
 
 void BaseLayer::close() { removeFromParent(); }
 
+namespace {
+bool shownOnScreen(const Node* node) {
+  for (; node; node = node->getParent())
+    if (!node->isVisible()) return false;
+  return true;
+}
+}  // namespace
+
+BaseLayer* BaseLayer::topmostDialog(Node* root) {
+  BaseLayer* top = nullptr;
+  if (!root) return top;
+  for (Node* child : root->getChildren()) {
+    if (auto* dialog = dynamic_cast<BaseLayer*>(child); dialog && shownOnScreen(dialog)) top = dialog;
+    if (BaseLayer* inner = topmostDialog(child)) top = inner;
+  }
+  return top;
+}
+
+bool BaseLayer::backKeyToDialog() {
+  BaseLayer* dialog = topmostDialog(Director::getInstance().getRunningScene());
+  if (!dialog) return false;
+  RefPtr<BaseLayer> keep(dialog);
+  dialog->onBackKey();
+  return true;
+}
+
+void BaseLayer::onBackKey() { pressIfShown(buttonByTag(0)); }
+
+void BaseLayer::pressIfShown(ControlButton* button) {
+  if (!button || !button->isEnabled() || !shownOnScreen(button)) return;
+  button->sendActionsForControlEvents(ControlEvent::TouchUpInside);
+}
+
 void BaseLayer::logOpenFailure(const char* className, const std::string& error) {
   logSystem("main", "dialog %s not opened: %s", className, error.c_str());
 }

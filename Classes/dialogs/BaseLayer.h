@@ -85,6 +85,12 @@ class BaseLayer : public engine::Layer,
   // level" in the same frame cannot move the level on twice.
   static bool isLeavingScreen();
 
+  // The topmost dialog shown in `root`'s tree (the last one met in drawing order), or null.
+  static BaseLayer* topmostDialog(engine::Node* root);
+  // Hands the back key to the topmost dialog of the running scene; false when none is open, so
+  // that the screen beneath acts on the key only when nothing covers it.
+  static bool backKeyToDialog();
+
  protected:
   // `source` for the assertion log is "Classes/<className>". The buttons whose titles are
   // localised (and, with a list, collected) are the children of the member `buttonsMember`.
@@ -114,6 +120,13 @@ class BaseLayer : public engine::Layer,
     (void)tag;
     (void)sender;
   }
+
+  // The back key while this dialog is the topmost one: presses the dialog's first button (tag 0:
+  // close, "Map" or "OK" on every dialog) when it is shown and enabled, so that the key does
+  // exactly what that button says.
+  virtual void onBackKey();
+  // Presses `button` as a tap would, when it is shown and enabled.
+  static void pressIfShown(engine::ControlButton* button);
 
   // The dialog removes itself from its parent.
   void close();

@@ -15,6 +15,8 @@ class NoCoinsLayout : public BaseLayer {
  protected:
   void onLoaded() override;
   void onEntrance() override;
+  // Its buttons are members of their own: the back key cancels.
+  void onBackKey() override { pressIfShown(btnCancel.get()); }
 
  private:
   engine::RefPtr<engine::ControlButton> btnConfirm, btnCancel;

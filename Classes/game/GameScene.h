@@ -258,6 +258,8 @@ class GameScene : public engine::Layer,
   // Where a score label shows points scored at `position` (boardLayer coordinates).
   engine::Vec2 scoreLabelPlace(const engine::Label* label, engine::Vec2 position) const;
   void openDialog(const std::string& name, std::vector<int> arguments);
+  // Removes the settings dialog and the quit question, when open.
+  void closeQuestionsOfTheLevel();
   void buyShooterProp(BUBBLE_COLOR color);
   // The number of shooter entry i, taken cyclically.
   int shotColorEntry(int entryIndex) const;

@@ -50,8 +50,23 @@ std::string numbered(const char* format, int number) {
 
 std::vector<RowCol> GameScene::findAllLeftBubbles() const { return boardCells(); }
 
+void GameScene::closeQuestionsOfTheLevel() {
+  std::vector<RefPtr<Node>> stale;
+  for (Node* child : getChildren()) {
+    auto* back = dynamic_cast<GameBackLayer*>(child);
+    if (dynamic_cast<PauseLayer*>(child) || (back && back->kind() == 1)) stale.emplace_back(child);
+  }
+  for (auto& node : stale) node->removeFromParent();
+}
+
 void GameScene::openDialog(const std::string& name, std::vector<int> arguments) {
   ++dialogsOpened;
+  // The settings and the quit question may have been opened while the deciding shot was still
+  // running; once the level is decided they ask about a game that is over, and leaving from
+  // them would act beneath the result.
+  bool decides = name == "GameWinLayer" || name == "GameFailLayer" || name == "GameWinUpLayer" ||
+                 name == "GameFailUpLayer" || (name == "GameBackLayer" && !arguments.empty() && arguments[0] == 2);
+  if (decides) closeQuestionsOfTheLevel();
   BaseLayer* dialog = nullptr;
   if (name == "GameWinLayer") {
     dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
@@ -152,6 +167,10 @@ void GameScene::win() {
 }
 
 void GameScene::fail() {
+  // Giving up while the last shot's chain is still running must not let that shot win as well,
+  // and a level already won is not lost afterwards.
+  if (starsLeft <= 0) return;
+  finished = true;
   GameData* data = GameData::getInstance();
   if (data->isMusicOn()) {
     SimpleAudioEngine::getInstance().stopBackgroundMusic();

@@ -3,6 +3,7 @@
 
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
+#include "Classes/dialogs/BaseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "engine/ui/Label.h"
 
@@ -64,8 +65,9 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   auto* button = dynamic_cast<Node*>(sender);
   GameData* data = GameData::getInstance();
   int tag = button ? button->getTag() : -1;
-  // A finished level sells nothing and keeps its shooter as it was.
-  if (tag != 0 && !isGameOpen()) tag = -1;
+  // A finished level sells nothing and keeps its shooter as it was; nor does it offer the
+  // settings, which its result dialog, on its way, would open over.
+  if (!isGameOpen()) tag = -1;
   switch (tag) {
     case 0:
       openDialog("PauseLayer", {});
@@ -97,4 +99,7 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   updateCoins();
 }
 
-void GameScene::onBackKey() { openDialog("PauseLayer", {}); }
+void GameScene::onBackKey() {
+  if (BaseLayer::backKeyToDialog()) return;
+  if (isGameOpen() && !hasTutorialCard()) openDialog("PauseLayer", {});
+}

@@ -44,14 +44,6 @@ Vec2 centre(const Node* node) {
   return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
 }
 
-// The topmost open dialog: the last one met in drawing order.
-void findDialogs(Node* node, BaseLayer** top) {
-  for (Node* child : node->getChildren()) {
-    if (auto* dialog = dynamic_cast<BaseLayer*>(child); dialog && shownOnScreen(dialog)) *top = dialog;
-    findDialogs(child, top);
-  }
-}
-
 void collect(Node* node, std::vector<Node*>* out) {
   for (Node* child : node->getChildren()) {
     if (!child->isVisible()) continue;
@@ -71,9 +63,7 @@ void collect(Node* node, std::vector<Node*>* out) {
 Node* focusRoot() {
   Scene* scene = Director::getInstance().getRunningScene();
   if (!scene || Director::getInstance().hasPendingScene()) return nullptr;
-  BaseLayer* dialog = nullptr;
-  findDialogs(scene, &dialog);
-  if (dialog) return dialog;
+  if (BaseLayer* dialog = BaseLayer::topmostDialog(scene)) return dialog;
   Node* screen = scene->getChildrenCount() ? scene->getChildren().front() : nullptr;
   if (!screen || dynamic_cast<GameScene*>(screen)) return nullptr;
   return screen;

@@ -158,7 +158,7 @@ void LevelLayer::onEnter() {
 
   auto* keys = EventListenerKeyboard::create();
   keys->onKeyReleased = [](KeyCode key, Event*) {
-    if (key == KeyCode::Back) Director::getInstance().end();
+    if (key == KeyCode::Back && !BaseLayer::backKeyToDialog()) Director::getInstance().end();
   };
   dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
 

@@ -64,7 +64,7 @@ bool UpLevelLayer::init() {
   if (!Layer::init()) return false;
   auto* keys = EventListenerKeyboard::create();
   keys->onKeyReleased = [this](KeyCode key, Event*) {
-    if (key == KeyCode::Back) replaceWithScreen(Screen::LevelMap);
+    if (key == KeyCode::Back && !BaseLayer::backKeyToDialog()) replaceWithScreen(Screen::LevelMap);
   };
   Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
   return true;
