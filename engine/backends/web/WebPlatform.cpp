@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Letterbox.h"
+#include "engine/storage/UserDefault.h"
 
 extern "C" {
 // In WebLibrary.js.
@@ -154,10 +155,14 @@ void WebPlatform::visibility(bool hidden) {
   hidden_ = hidden;
   if (hidden) {
     pointer(kCancel, 0, 0);
-    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    {
+      StoreWriteBatch writes;  // what going away writes lands together, and before the flush
+      if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    }
     bc_web_store_flush();
   } else {
     lastFrame_ = emscripten_get_now();
+    StoreWriteBatch writes;
     if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
   }
 }
