@@ -52,6 +52,7 @@ tsan: deps
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
 
 bench: build
+	cmake --build $(BUILD) -j$(JOBS) --target bubble-bench
 	$(BUILD)/bin/bubble-bench
 
 assets: build

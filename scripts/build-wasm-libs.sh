@@ -49,7 +49,6 @@ if [ ${#todo[@]} -eq 0 ]; then
   echo "build-wasm-libs: cached in $prefix"
   exit 0
 fi
-wanted() { [[ " ${todo[*]%%=*} " == *" $1 "* ]]; }
 finish() { for p in "${packages[@]}"; do if [ "${p%%=*}" = "$1" ]; then echo "$p $compiler" >"$stamps/$1"; fi; done; }
 
 for tool in emcc emar emconfigure emcmake dpkg-source tclsh make cc; do
@@ -88,43 +87,29 @@ for p in "${todo[@]}"; do
 done
 
 cflags="-O2"
-log=$cache/build.log
-: >"$log"
-current=""
-step() { current=$1; echo "build-wasm-libs: $1"; }
-# A step runs in a subshell that stops at its first failing command (errexit is inherited, and no
-# `||` around the subshell switches it off); its failure lands here.
-trap 'echo "build-wasm-libs: $current failed; the last lines of $log:" >&2; tail -n 30 "$log" >&2' ERR
+# The libraries build side by side, each into its own log: much of their time goes to configure
+# scripts and to one-process compiler start-ups, which leave the other cores idle.
 
 # --- zlib: its CMake project does not configure under emcmake; the sources compile as they are ---
-if wanted zlib; then
-step zlib
-(
+build_zlib() {
   cd "$src/zlib"
-  objects=()
-  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
-    trees uncompr zutil; do
-    emcc $cflags -DHAVE_UNISTD_H -c $f.c -o $f.o
-    objects+=($f.o)
-  done
-  emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+  local names=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees
+               trees uncompr zutil)
+  emcc $cflags -DHAVE_UNISTD_H -c "${names[@]/%/.c}"
+  rm -f "$prefix/lib/libz.a"
+  emar rcs "$prefix/lib/libz.a" "${names[@]/%/.o}"
   cp zlib.h zconf.h "$prefix/include/"
-) >>"$log" 2>&1
-finish zlib
-fi
+}
 
 # --- zstd: the game only reads zstd data, so the decoder alone, in portable C ---
-if wanted libzstd; then
-step libzstd
-(
+build_libzstd() {
   cd "$src/libzstd/lib"
-  objects=()
-  for f in common/*.c decompress/*.c; do
-    o=${f//\//_}.o
-    emcc $cflags -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -DZSTD_MULTITHREAD=0 -c "$f" -o "$o"
-    objects+=("$o")
-  done
-  emar rcs "$prefix/lib/libzstd.a" "${objects[@]}"
+  rm -rf wasm && mkdir wasm && cd wasm
+  # One compiler run for all of them: the file names are unique across the two folders.
+  emcc $cflags -DZSTD_DISABLE_ASM -DZSTD_LEGACY_SUPPORT=0 -DZSTD_MULTITHREAD=0 -c ../common/*.c ../decompress/*.c
+  rm -f "$prefix/lib/libzstd.a"
+  emar rcs "$prefix/lib/libzstd.a" ./*.o
+  cd ..
   cp zstd.h zstd_errors.h zdict.h "$prefix/include/"
   cat >"$prefix/lib/pkgconfig/libzstd.pc" <<EOF
 prefix=$prefix
@@ -134,16 +119,13 @@ Version: 1.5.4
 Libs: -L\${prefix}/lib -lzstd
 Cflags: -I\${prefix}/include
 EOF
-) >>"$log" 2>&1
-finish libzstd
-fi
+}
 
 # --- tinyxml2: one source file ---
-if wanted tinyxml2; then
-step tinyxml2
-(
+build_tinyxml2() {
   cd "$src/tinyxml2"
   em++ $cflags -c tinyxml2.cpp -o tinyxml2.o
+  rm -f "$prefix/lib/libtinyxml2.a"
   emar rcs "$prefix/lib/libtinyxml2.a" tinyxml2.o
   cp tinyxml2.h "$prefix/include/"
   cat >"$prefix/lib/pkgconfig/tinyxml2.pc" <<EOF
@@ -154,43 +136,32 @@ Version: 9.0.0
 Libs: -L\${prefix}/lib -ltinyxml2
 Cflags: -I\${prefix}/include
 EOF
-) >>"$log" 2>&1
-finish tinyxml2
-fi
+}
 
 # --- jansson ---
-if wanted jansson; then
-step jansson
-(
+build_jansson() {
   cd "$src/jansson"
   emcmake cmake -S . -B wasm -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
   cmake --build wasm -j"$jobs"
   cmake --install wasm
-) >>"$log" 2>&1
-finish jansson
-fi
+}
 
 # --- SQLite: the amalgamation, made from the full sources by their own makefile ---
-if wanted sqlite3; then
-step sqlite3
-(
+build_sqlite3() {
   cd "$src/sqlite3"
   mkdir -p native && cd native
   ../configure --disable-tcl --disable-readline >/dev/null
   make sqlite3.c sqlite3.h
   emcc $cflags -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
     -DSQLITE_OMIT_DEPRECATED -c sqlite3.c -o sqlite3.o
+  rm -f "$prefix/lib/libsqlite3.a"
   emar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
   cp sqlite3.h "$prefix/include/"
-) >>"$log" 2>&1
-finish sqlite3
-fi
+}
 
 # --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
-if wanted openssl; then
-step openssl
-(
+build_openssl() {
   cd "$src/openssl"
   # The game needs AES, SHA-256, HMAC and random bytes through the default provider; leaving out
   # the other algorithms halves the build and a quarter of the page's code.
@@ -206,8 +177,27 @@ step openssl
   cp libcrypto.a "$prefix/lib/"
   rm -rf "$prefix/include/openssl"
   cp -r include/openssl "$prefix/include/"
-) >>"$log" 2>&1
-finish openssl
-fi
+}
 
+# Each build runs in a subshell that stops at its first failing command; a library's stamp is
+# written only when its build succeeded, so a failed one is built again next time.
+names=() pids=()
+for p in "${todo[@]}"; do
+  name=${p%%=*}
+  echo "build-wasm-libs: $name"
+  (set -e; "build_$name") >"$cache/build-$name.log" 2>&1 &
+  names+=("$name") pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+  name=${names[$i]}
+  if wait "${pids[$i]}"; then
+    finish "$name"
+  else
+    failed=1
+    echo "build-wasm-libs: $name failed; the last lines of $cache/build-$name.log:" >&2
+    tail -n 30 "$cache/build-$name.log" >&2
+  fi
+done
+[ $failed -eq 0 ] || exit 1
 echo "build-wasm-libs: done, in $prefix"

@@ -63,7 +63,7 @@ Scene* UpLevelLayer::scene() {
 bool UpLevelLayer::init() {
   if (!Layer::init()) return false;
   auto* keys = EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](KeyCode key, Event*) {
+  keys->onKeyReleased = [](KeyCode key, Event*) {
     if (key == KeyCode::Back && !BaseLayer::backKeyToDialog()) replaceWithScreen(Screen::LevelMap);
   };
   Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);

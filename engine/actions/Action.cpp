@@ -8,10 +8,6 @@
 namespace engine {
 namespace {
 
-// Frame times are sums of 1/60 s; the tolerance keeps a duration that is a whole number of
-// frames from finishing one frame late.
-constexpr double kTimeEpsilon = 1e-7;
-
 template <class T, class... Args>
 T* makeAction(Args&&... args) {
   return makeAutoreleased<T>(std::forward<Args>(args)...);

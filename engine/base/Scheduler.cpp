@@ -5,10 +5,6 @@
 #include "engine/node/Node.h"
 
 namespace engine {
-namespace {
-// Frame times are sums of 1/60 s; a tolerance keeps "exactly one interval" from falling short.
-constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
 
 Scheduler::Entry* Scheduler::find(const Node* target) const {
   auto it = byTarget_.find(target);

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// Frame times are sums of 1/60 s; comparing them with this tolerance keeps a duration or an
+// interval that is a whole number of frames from ending one frame late.
+inline constexpr double kTimeEpsilon = 1e-7;
+
 struct Vec2 {
   float x = 0, y = 0;
   constexpr Vec2() = default;

@@ -40,11 +40,6 @@ Color4F clampColor(Color4F c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b)
 
 uint8_t toByte(float unit) { return static_cast<uint8_t>(std::lround(clamp01(unit) * 255)); }
 
-std::string folderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
 }  // namespace
 
 float ParticleConfig::effectiveEmissionRate() const {

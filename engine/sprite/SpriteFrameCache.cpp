@@ -9,11 +9,6 @@
 namespace engine {
 namespace {
 
-std::string folderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  return slash == std::string::npos ? "" : file.substr(0, slash + 1);
-}
-
 std::string withPngExtension(const std::string& file) {
   size_t dot = file.find_last_of('.');
   size_t slash = file.find_last_of('/');

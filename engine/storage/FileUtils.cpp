@@ -9,6 +9,11 @@
 #include "engine/base/Plist.h"
 
 namespace engine {
+
+std::string folderOf(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
 namespace {
 
 bool hasParentComponent(const std::string& name) {

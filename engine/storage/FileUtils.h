@@ -67,4 +67,8 @@ class FileUtils {
   std::string writablePath_;
 };
 
+// The folder part of a path with its trailing '/', or "" for a bare name: where the pictures a
+// sheet, font or particle file names are looked up.
+std::string folderOf(const std::string& file);
+
 }  // namespace engine

@@ -40,7 +40,7 @@ bool failIn(std::string& error, const std::string& context) {
 }
 
 // Quotes text for an error message, shortened so that a broken map cannot make a huge one.
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   constexpr size_t kLimit = 32;
   std::string out = "\"";
   out.append(text.substr(0, kLimit));
@@ -72,7 +72,7 @@ bool readInt(const XMLElement* element, const char* name, bool required, int& va
     return true;
   }
   if (!parseNumber(std::string_view(text), value)) {
-    return fail(error, std::string(name) + " is not an integer: " + quoted(text));
+    return fail(error, std::string(name) + " is not an integer: " + inQuotes(text));
   }
   return true;
 }
@@ -150,7 +150,7 @@ bool readCsv(std::string_view text, size_t count, std::vector<uint32_t>& gids, s
     uint32_t gid = 0;
     if (!parseNumber(field, gid)) {
       return fail(error,
-                  "CSV value " + std::to_string(gids.size() + 1) + " is not a tile number: " + quoted(field));
+                  "CSV value " + std::to_string(gids.size() + 1) + " is not a tile number: " + inQuotes(field));
     }
     gids.push_back(gid);
     if (comma == std::string_view::npos) break;
@@ -206,7 +206,7 @@ bool readBase64(std::string_view text, const char* compression, size_t count, st
                 std::string& error) {
   std::string_view method = compression ? compression : "";
   if (!method.empty() && method != "zlib" && method != "gzip" && method != "zstd") {
-    return fail(error, "unsupported compression " + quoted(method));
+    return fail(error, "unsupported compression " + inQuotes(method));
   }
   std::optional<std::vector<uint8_t>> decoded = base64Decode(text);
   if (!decoded) return fail(error, "invalid base64 data");
@@ -243,7 +243,7 @@ bool readXmlTiles(const XMLElement* data, size_t count, std::vector<uint32_t>& g
     const char* text = tile->Attribute("gid");
     if (text && !parseNumber(std::string_view(text), gid)) {
       return fail(error, "tile " + std::to_string(gids.size() + 1) +
-                             " has a gid that is not a tile number: " + quoted(text));
+                             " has a gid that is not a tile number: " + inQuotes(text));
     }
     gids.push_back(gid);
   }
@@ -262,7 +262,7 @@ bool readLayerData(const XMLElement* data, size_t count, std::vector<uint32_t>& 
   if (std::string_view(encoding) == "base64") {
     return readBase64(text, data->Attribute("compression"), count, gids, error);
   }
-  return fail(error, "unsupported encoding " + quoted(encoding));
+  return fail(error, "unsupported encoding " + inQuotes(encoding));
 }
 
 // Tile layers in document order, including those inside group layers (whose nesting tinyxml2
@@ -316,7 +316,7 @@ bool TMXTiledMap::load(const std::string& xml, std::string& error) {
   if (!map || std::string_view(map->Name()) != "map") return fail(error, "the root element is not <map>");
   if (const char* orientation = map->Attribute("orientation");
       orientation && std::string_view(orientation) != "orthogonal") {
-    return fail(error, "unsupported orientation " + quoted(orientation));
+    return fail(error, "unsupported orientation " + inQuotes(orientation));
   }
   int infinite = 0, width = 0, height = 0, tileWidth = 0, tileHeight = 0;
   if (!readInt(map, "infinite", false, infinite, error) || !readInt(map, "width", true, width, error) ||
@@ -347,7 +347,7 @@ bool TMXTiledMap::load(const std::string& xml, std::string& error) {
   for (const XMLElement* element : layerElements) {
     const char* nameText = element->Attribute("name");
     std::string name = nameText ? nameText : "";
-    const std::string context = "layer " + quoted(name);
+    const std::string context = "layer " + inQuotes(name);
     int layerWidth = 0, layerHeight = 0;
     if (!readInt(element, "width", true, layerWidth, error) ||
         !readInt(element, "height", true, layerHeight, error) ||

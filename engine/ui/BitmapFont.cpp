@@ -62,11 +62,6 @@ FntLine splitLine(const std::string& line) {
   return out;
 }
 
-std::string folderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  return slash == std::string::npos ? "" : file.substr(0, slash + 1);
-}
-
 std::map<std::string, RefPtr<BitmapFont>>& fontCache() {
   static std::map<std::string, RefPtr<BitmapFont>> cache;
   return cache;

@@ -113,8 +113,9 @@ TEST(LevelMaps, OneMapPerLevelInTheLevelFormat) {
 
 // A bubble that neither touches the top row through others nor an anchor falls at the first shot.
 TEST(LevelMaps, EveryBubbleHangsFromTheTopOrAnAnchor) {
-  for (const auto& [level, map] : maps()) {
+  for (const auto& [level, levelMap] : maps()) {
     SCOPED_TRACE("m" + std::to_string(level));
+    const auto& map = levelMap;  // clang 14 lets no lambda capture a structured binding
     auto occupied = [&](int r, int c) {
       return r >= 0 && r < static_cast<int>(map.rows.size()) && c < columnsInRow(r) && map.rows[r][c] != 0;
     };

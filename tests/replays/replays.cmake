@@ -1,13 +1,13 @@
 # Golden replays: every tests/replays/*.replay is played back by bubble-sim and must match shot for
 # shot. bubble-sim-altered-rule is the same driver with one scoring rule changed on purpose; it
 # must find the difference, which proves that the replays pin the rules.
-add_executable(bubble-sim-altered-rule ${SIM_SOURCES} ${CMAKE_SOURCE_DIR}/Classes/board/ScoreRules.cpp)
+add_executable(bubble-sim-altered-rule ${SIM_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/Classes/board/ScoreRules.cpp)
 # The altered object comes before the game library on the link line, so the library's own copy of
 # the same functions is never pulled in.
 target_compile_definitions(bubble-sim-altered-rule PRIVATE BUBBLE_ALTERED_RULE)
-target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_headless_app bubble_host)
-if(TARGET bubble_sdl)
-  target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_sdl)
+target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_sim_core bubble_headless_app bubble_host)
+if(TARGET bubble_fonts)
+  target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_fonts)  # labels measured as bubble-sim does
 endif()
 
 file(GLOB GOLDEN_REPLAYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replays/level-*.replay)
