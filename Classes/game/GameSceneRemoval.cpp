@@ -80,7 +80,12 @@ void GameScene::callbackRemoveBubble(Node* node) {
       }
     }
   }
+  // The burst and the points live in the board's space; the win's flying bubbles live in the
+  // screen's, and taken as board points they would land a whole board offset higher, piled
+  // against the top bar.
   Vec2 position = bubble->getPosition();
+  if (Node* parent = bubble->getParent(); parent && parent != boardLayer)
+    position = boardLayer->convertToNodeSpace(parent->convertToWorldSpace(position));
   if (ParticleSystem* burst = ParticleSystem::create("share/particle/caiseguanghuan.plist")) {
     burst->setAutoRemoveOnFinish(true);
     burst->setPosition(position);

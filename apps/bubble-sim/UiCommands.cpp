@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/dialogs/BaseLayer.h"
+#include "Classes/screens/LsTouch.h"
 #include "apps/bubble-sim/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -149,9 +150,11 @@ bool holdsButtons(const Node* node) {
 }
 
 // A tag path from the root; else from each member that keeps buttons; else from the root looking
-// through untagged nodes. A node that only groups buttons gives way to a later match that can be
-// pressed (on the level map, "0" is the group of the lives button in "layerButtons" and the
-// first level icon in "levels").
+// through untagged nodes. The first match that can be pressed (a button, a level icon) wins; a
+// plain node comes next and a node that only groups buttons last. Tags repeat across a screen:
+// on the level map "0" is the group of the lives button in "layerButtons" and the first level
+// icon in "levels"; on the Up-mode map "2" is the climber's sprite at the root and the settings
+// button in "layerButtons".
 Node* resolve(Node* root, const std::vector<int>& tags) {
   std::vector<Node*> found;
   found.push_back(follow(root, tags, false));
@@ -159,13 +162,14 @@ Node* resolve(Node* root, const std::vector<int>& tags) {
     if (Node* holder = findByName(root, member)) found.push_back(follow(holder, tags, true));
   }
   found.push_back(follow(root, tags, true));
-  Node* group = nullptr;
+  Node *plain = nullptr, *group = nullptr;
   for (Node* node : found) {
     if (!node) continue;
-    if (dynamic_cast<ControlButton*>(node) || !holdsButtons(node)) return node;
-    if (!group) group = node;
+    if (dynamic_cast<ControlButton*>(node) || dynamic_cast<LsTouch*>(node)) return node;
+    Node*& slot = holdsButtons(node) ? group : plain;
+    if (!slot) slot = node;
   }
-  return group;
+  return plain ? plain : group;
 }
 
 // The path that `resolve` takes back to `node`: the tags from its nearest button member (or the

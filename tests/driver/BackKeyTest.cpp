@@ -63,8 +63,7 @@ TEST_F(BackKey, ActsOnTheTopmostDialogBeforeTheScreen) {
       {"coin store chain", false, {"button 1/0"}, "LevelLayer", {}},
       {"level start dialog", false, {"tap 40 345"}, "LevelLayer", {}},
       {"Up-mode map", false, {"button 21"}, "LevelLayer", {}},
-      // The settings button by its place: its tag is also the climber's, which the driver finds first.
-      {"settings on the Up-mode map", false, {"button 21", "frames 1", "tap 28 30"}, "UpLevelLayer", {}},
+      {"settings on the Up-mode map", false, {"button 21", "frames 1", "button 2"}, "UpLevelLayer", {}},
       {"Up start dialog", false, {"button 21", "frames 1", "store set utl 15", "button 21"}, "UpLevelLayer", {}},
       {"a game opens its settings", true, {"play 1"}, "GameScene", {"GameSetting"}},
       {"settings over a game close", true, {"play 1", "button 0"}, "GameScene", {}},

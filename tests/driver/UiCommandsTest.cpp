@@ -95,23 +95,47 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
   release(answers);
 }
 
-TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtons) {
+TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrAPlainSprite) {
   if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
-  // "0" is both the group of the lives button in layerButtons and the first level icon.
-  auto answers = run("--seed 5 --now 1700000000",
-                     {"start", "button 0", "frames 20", "state", "button 0", "frames 1", "button 1/0", "frames 20",
-                      "state"});
-  ASSERT_EQ(answers.size(), 9u);
-  EXPECT_STREQ(json_string_value(json_object_get(answers[1], "class")), "LsTouch");
-  json_t* dialogs = json_object_get(answers[3], "dialogs");
-  ASSERT_EQ(json_array_size(dialogs), 1u);
-  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "LevelDetailLayer");
-  EXPECT_STREQ(json_string_value(json_object_get(answers[4], "pressed")), "0");  // the dialog's close button
-  EXPECT_STREQ(json_string_value(json_object_get(answers[6], "class")), "ControlButton");
-  dialogs = json_object_get(answers[8], "dialogs");
-  ASSERT_EQ(json_array_size(dialogs), 1u);  // the coin store handed over to the rewarded coins
-  EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "RewardCoinsLayer");
-  release(answers);
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    const char* path;
+    const char* pressed;  // the class of what the press reached
+    std::vector<std::string> dialogs;
+  };
+  const Case cases[] = {
+      // "0" is both the group of the lives button in layerButtons and the first level icon.
+      {"a level icon over a group of buttons", {"start"}, "0", "LsTouch", {"LevelDetailLayer"}},
+      {"the dialog's own close button", {"start", "button 0", "frames 20"}, "0", "ControlButton", {}},
+      {"a path into the group", {"start"}, "1/0", "ControlButton", {"RewardCoinsLayer"}},  // the coin store handed over
+      // "2" is both the climber's sprite at the Up-mode map's root and its settings button. Checked
+      // in today, past level 50: nothing covers the map and the Up mode is open.
+      {"a button over a plain sprite",
+       {"store set ckn 1700000000", "store set ml 60", "start", "button 21", "frames 1"},
+       "2",
+       "ControlButton",
+       {"GameSetting"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> commands = c.before;
+    commands.insert(commands.end(), {std::string("button ") + c.path, "frames 20", "state"});
+    auto answers = run("--seed 5 --now 1700000000", commands);
+    ASSERT_EQ(answers.size(), commands.size());
+    json_t* press = answers[answers.size() - 3];
+    EXPECT_EQ(errorOf(press), "");
+    EXPECT_STREQ(json_string_value(json_object_get(press, "pressed")), c.path);
+    EXPECT_STREQ(json_string_value(json_object_get(press, "class")), c.pressed);
+    std::vector<std::string> dialogs;
+    size_t i;
+    json_t* dialog;
+    json_array_foreach(json_object_get(answers.back(), "dialogs"), i, dialog) {
+      dialogs.push_back(json_string_value(json_object_get(dialog, "class")));
+    }
+    EXPECT_EQ(dialogs, c.dialogs);
+    release(answers);
+  }
 }
 
 }  // namespace

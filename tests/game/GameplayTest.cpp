@@ -8,6 +8,7 @@
 #include "Classes/dialogs/GameFailUpLayer.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/node/ParticleSystem.h"
 #include "engine/ui/Label.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/DialogQueries.h"
@@ -170,6 +171,39 @@ TEST_F(Gameplay, ScorePopUpsStayOnScreenAndApart) {
       EXPECT_TRUE(apart) << i << " " << j;
     }
   }
+}
+
+// The bubbles that fly off when a level is won belong to the screen, not to the board: their
+// points and burst show where they pop, not a board offset higher against the top bar.
+TEST_F(Gameplay, ScreenBubblesPopWhereTheyAre) {
+  GameScene* game = startLevel({{8}});
+  ASSERT_NE(game, nullptr);
+  ASSERT_GT(game->boardLayer->getPositionY(), 0);
+  Bubble* bubble = game->createRandomBasicBubble();
+  ASSERT_NE(bubble, nullptr);
+  engine::Vec2 where(200, 300);
+  bubble->setPosition(where);
+  game->addChild(bubble);
+  game->callbackRemoveBubble(bubble);
+  auto at = [&](engine::Node* node) {
+    engine::Vec2 world = game->boardLayer->convertToWorldSpace(node->getPosition());
+    EXPECT_NEAR(world.x, where.x, 0.01);
+    EXPECT_NEAR(world.y, where.y, 0.01);
+  };
+  int labels = 0, bursts = 0;
+  for (engine::Node* child : game->boardLayer->getChildren()) {
+    auto* label = dynamic_cast<engine::Label*>(child);
+    if (label && label->isVisible()) {
+      ++labels;
+      at(label);
+    }
+    if (dynamic_cast<engine::ParticleSystem*>(child)) {
+      ++bursts;
+      at(child);
+    }
+  }
+  EXPECT_EQ(labels, 1);
+  EXPECT_EQ(bursts, 1);
 }
 
 TEST_F(Gameplay, PropPricesAndTheGuideLine) {
