@@ -8,7 +8,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -20,8 +20,9 @@ build: deps
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
-# and the phone's library-only configuration built, so that it cannot rot unseen.
-test: build library
+# and the phone's library-only configuration configured, so that it cannot rot unseen (its sources
+# are the normal build's, which links the same libbubblecore from them; `make library` builds it).
+test: build library-config
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -41,9 +42,11 @@ play: build
 	exec $(BUILD)/bin/bubble-sim $(PLAY_ARGS)
 
 # The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it.
-library: deps
-	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
+library: library-config
 	cmake --build $(LIB_BUILD) -j$(JOBS)
+
+library-config: deps
+	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
 
 # The bridge and its threaded test under ThreadSanitizer.
 tsan: deps
