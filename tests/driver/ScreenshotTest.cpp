@@ -3,7 +3,6 @@
 // goes on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "tests/driver/DriverRun.h"
+#include "tests/support/PipedProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -21,58 +21,37 @@ const std::string kModule = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim-sc
 // A driver kept running between commands, so that its memory map can be read.
 class LiveDriver {
  public:
-  explicit LiveDriver(const std::string& executable, const std::string& assets = "") {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[1]);
-      close(fromChild[0]);
-      if (assets.empty()) {
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
-      } else {
-        execl(executable.c_str(), executable.c_str(), "--assets", assets.c_str(),
-              static_cast<char*>(nullptr));
-      }
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    in_ = fdopen(toChild[1], "w");
-    out_ = fdopen(fromChild[0], "r");
-  }
+  explicit LiveDriver(const std::string& executable, const std::string& assets = "")
+      : process_(assets.empty() ? std::vector<std::string>{executable}
+                                : std::vector<std::string>{executable, "--assets", assets}) {}
   ~LiveDriver() { finish(); }
   // Ends the input and waits for the driver: its exit status, or -1 when it did not exit.
   int finish() {
-    if (in_) std::fclose(in_), in_ = nullptr;
-    if (out_) std::fclose(out_), out_ = nullptr;
+    process_.closePipes();
     int status = 0;
-    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
-    pid_ = -1;
+    if (!process_.wait(&status)) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The answer line of one command, empty when the driver has gone.
   std::string ask(const std::string& command) {
     char line[1 << 16];
-    if (!in_ || !out_ || std::fprintf(in_, "%s\n", command.c_str()) < 0 || std::fflush(in_) != 0 ||
-        !std::fgets(line, sizeof line, out_)) {
+    FILE* in = process_.in();
+    FILE* out = process_.out();
+    if (!in || !out || std::fprintf(in, "%s\n", command.c_str()) < 0 || std::fflush(in) != 0 ||
+        !std::fgets(line, sizeof line, out)) {
       return "";
     }
     return line;
   }
   bool mapsLibrary(const std::string& name) const {
-    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    std::ifstream maps("/proc/" + std::to_string(process_.pid()) + "/maps");
     std::stringstream text;
     text << maps.rdbuf();
     return text.str().find(name) != std::string::npos;
   }
 
  private:
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;
-  FILE* out_ = nullptr;
+  PipedProcess process_;
 };
 
 class Screenshot : public ::testing::Test {

@@ -23,6 +23,7 @@
 #include "engine/node/Node.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/UserDefault.h"
+#include "tests/support/PipedProcess.h"
 
 namespace {
 
@@ -100,48 +101,25 @@ class DelayedKill {
 // A driver on the test's data folder, talked to through pipes, that the test kills.
 class DriverProcess {
  public:
-  explicit DriverProcess(const std::string& data) {
-    const std::string sim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[1]);
-      close(fromChild[0]);
-      execl(sim.c_str(), sim.c_str(), "--data", data.c_str(), "--seed", "1", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    in_ = fdopen(toChild[1], "w");
-    out_ = fdopen(fromChild[0], "r");
-  }
-  ~DriverProcess() {
-    if (in_) std::fclose(in_);
-    if (out_) std::fclose(out_);
-  }
-  pid_t pid() const { return pid_; }
+  explicit DriverProcess(const std::string& data)
+      : process_({std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim", "--data", data, "--seed", "1"}) {}
+  pid_t pid() const { return process_.pid(); }
   // Sends the lines and reads one answer: false once the driver has gone.
   bool send(const std::string& lines) {
-    return in_ && std::fputs(lines.c_str(), in_) >= 0 && std::fflush(in_) == 0 && receive();
+    FILE* in = process_.in();
+    return in && std::fputs(lines.c_str(), in) >= 0 && std::fflush(in) == 0 && receive();
   }
-  bool receive() { return out_ && std::fgets(line_, sizeof line_, out_) != nullptr; }
+  bool receive() { return process_.out() && std::fgets(line_, sizeof line_, process_.out()) != nullptr; }
   bool answeredOk() const { return std::string(line_).find("\"ok\":true") != std::string::npos; }
   // True when the driver died of the test's SIGKILL.
   bool killed() {
-    std::fclose(in_);
-    std::fclose(out_);
-    in_ = out_ = nullptr;
+    process_.closePipes();
     int status = 0;
-    return waitpid(pid_, &status, 0) == pid_ && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return process_.wait(&status) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
  private:
-  pid_t pid_ = -1;
-  FILE* in_ = nullptr;
-  FILE* out_ = nullptr;
+  PipedProcess process_;
   char line_[256] = {};
 };
 
