@@ -161,12 +161,17 @@ std::map<int, PlanRow> loadPlan(const Args& a) {
   return plan;
 }
 
-// The session options for the level sources when asked for, else the built tree.
-bool sessionFor(const Args& a, SourceOverlay* overlay, headless::SessionOptions* options, std::string* error) {
+// The session options for the level sources when asked for, else the built tree; says on standard
+// error why the sources cannot be used.
+bool sessionFor(const Args& a, SourceOverlay* overlay, headless::SessionOptions* options) {
   options->assets = a.assets;
   options->now = 1767225600;  // a fixed wall clock: runs replay exactly
   if (!a.source.empty()) {
-    if (!overlay->build(a.source, error)) return false;
+    std::string error;
+    if (!overlay->build(a.source, &error)) {
+      std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
+      return false;
+    }
     options->overlay = overlay->folder();
   }
   return true;
@@ -188,11 +193,7 @@ int play(const Args& a) {
   }
   SourceOverlay overlay;
   headless::SessionOptions options;
-  std::string error;
-  if (!sessionFor(a, &overlay, &options, &error)) {
-    std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
-    return 1;
-  }
+  if (!sessionFor(a, &overlay, &options)) return 1;
   std::unique_ptr<std::FILE, decltype(&std::fclose)> inputs(nullptr, &std::fclose);
   if (!a.inputs.empty()) {
     inputs.reset(std::fopen(a.inputs.c_str(), "w"));
@@ -225,10 +226,7 @@ int check(const Args& a) {
   SourceOverlay overlay;
   WorkerSetup setup;
   std::string error;
-  if (!sessionFor(a, &overlay, &setup.session, &error)) {
-    std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
-    return 1;
-  }
+  if (!sessionFor(a, &overlay, &setup.session)) return 1;
   setup.noise = a.noise;
   setup.workers = a.jobs;
   std::map<int, PlanRow> plan = loadPlan(a);
@@ -283,10 +281,7 @@ int calibrate(const Args& aIn) {
   SourceOverlay overlay;
   WorkerSetup setup;
   std::string error;
-  if (!sessionFor(a, &overlay, &setup.session, &error)) {
-    std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
-    return 1;
-  }
+  if (!sessionFor(a, &overlay, &setup.session)) return 1;
   setup.noise = a.noise;
   setup.workers = a.jobs;
   int failedWorkers = 0;
@@ -380,10 +375,7 @@ int preview(const Args& a) {
   SourceOverlay overlay;
   headless::SessionOptions options;
   std::string error;
-  if (!sessionFor(a, &overlay, &options, &error)) {
-    std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
-    return 1;
-  }
+  if (!sessionFor(a, &overlay, &options)) return 1;
   headless::Session session(options);
   prepareGameAssets();
   if (!writeContactSheet(session, a.levels, a.columns, a.width, a.out, &error)) {
