@@ -93,8 +93,10 @@ SystemFonts::SystemFonts() {
   }
 }
 
+void SystemFonts::CloseFace::operator()(Face* face) const { delete face; }
+
 SystemFonts::~SystemFonts() {
-  open_.clear();
+  faces_.clear();
   if (library_) FT_Done_FreeType(library_);
 }
 
@@ -108,49 +110,37 @@ std::string SystemFonts::fileFor(const std::string& fontName, const std::string&
 }
 
 SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
-  if (!library_ || unusable_.count(file)) return nullptr;
-  auto key = std::make_pair(file, pixelSize);
-  if (auto it = open_.find(key); it != open_.end()) {
-    if (recent_.front() != key) {
-      recent_.remove(key);
-      recent_.push_front(key);
+  if (!library_) return nullptr;
+  return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<Face, CloseFace> {
+    std::unique_ptr<Face, CloseFace> made(new Face);
+    FT_Error error = FT_New_Face(library_, file.c_str(), 0, &made->face);
+    if (error == 0) {
+      FT_Face f = made->face;
+      chooseCharmap(f);
+      if (FT_IS_SCALABLE(f)) {
+        error = FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0);
+        FT_Fixed scale = f->size->metrics.y_scale;
+        made->height = ceilPixels(FT_MulFix(f->ascender - f->descender, scale));
+        made->lineSkip = ceilPixels(FT_MulFix(f->height, scale));
+      } else if (f->num_fixed_sizes > 0) {
+        // A bitmap font: the size picks one of its strikes.
+        error = FT_Select_Size(f, std::clamp(pixelSize, 0, f->num_fixed_sizes - 1));
+        made->height = made->lineSkip = ceilPixels(f->size->metrics.height);
+      } else {
+        error = FT_Err_Invalid_Pixel_Size;
+      }
     }
-    return it->second.get();
-  }
-  auto made = std::make_unique<Face>();
-  FT_Error error = FT_New_Face(library_, file.c_str(), 0, &made->face);
-  if (error == 0) {
-    FT_Face f = made->face;
-    chooseCharmap(f);
-    if (FT_IS_SCALABLE(f)) {
-      error = FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0);
-      FT_Fixed scale = f->size->metrics.y_scale;
-      made->height = ceilPixels(FT_MulFix(f->ascender - f->descender, scale));
-      made->lineSkip = ceilPixels(FT_MulFix(f->height, scale));
-    } else if (f->num_fixed_sizes > 0) {
-      // A bitmap font: the size picks one of its strikes.
-      error = FT_Select_Size(f, std::clamp(pixelSize, 0, f->num_fixed_sizes - 1));
-      made->height = made->lineSkip = ceilPixels(f->size->metrics.height);
-    } else {
-      error = FT_Err_Invalid_Pixel_Size;
+    if (error == 0) {
+      made->shaper = hb_ft_font_create(made->face, nullptr);
+      hb_ft_font_set_load_flags(made->shaper, kLoadFlags);
+      made->buffer = hb_buffer_create();
     }
-  }
-  if (error == 0) {
-    made->shaper = hb_ft_font_create(made->face, nullptr);
-    hb_ft_font_set_load_flags(made->shaper, kLoadFlags);
-    made->buffer = hb_buffer_create();
-  }
-  if (error != 0 || !hb_buffer_allocation_successful(made->buffer)) {
-    logSystem("fonts", "font %s unusable (FreeType error %d)", file.c_str(), error);
-    unusable_.insert(file);
-    return nullptr;
-  }
-  if (open_.size() >= kMaxOpenFaces) {
-    open_.erase(recent_.back());
-    recent_.pop_back();
-  }
-  recent_.push_front(key);
-  return (open_[key] = std::move(made)).get();
+    if (error != 0 || !hb_buffer_allocation_successful(made->buffer)) {
+      logSystem("fonts", "font %s unusable (FreeType error %d)", file.c_str(), error);
+      return nullptr;
+    }
+    return made;
+  });
 }
 
 // Left to right, script and language left to HarfBuzz, every default feature (kerning too): the

@@ -12,14 +12,12 @@
 // DejaVu has no such glyphs. When no font can be opened the sizes fall back to the engine's
 // estimate (logged once per file).
 #pragma once
-#include <list>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/backends/fonts/FontCache.h"
 #include "engine/base/Types.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
@@ -74,9 +72,10 @@ class SystemFonts {
   int lineWidth(Face& face, const std::string& line);
 
   FT_Library library_ = nullptr;
-  std::map<std::pair<std::string, int>, std::unique_ptr<Face>> open_;
-  std::list<std::pair<std::string, int>> recent_;  // most recent first
-  std::set<std::string> unusable_;
+  struct CloseFace {
+    void operator()(Face* face) const;
+  };
+  FontCache<std::unique_ptr<Face, CloseFace>> faces_{kMaxOpenFaces};
 };
 
 }  // namespace engine

@@ -13,36 +13,21 @@ SdlFonts::SdlFonts() {
 }
 
 SdlFonts::~SdlFonts() {
-  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  fonts_.clear();
   if (ready_) TTF_Quit();
 }
+
+void SdlFonts::CloseFont::operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 
 bool SdlFonts::containsCjk(const std::string& text) { return engine::containsCjk(text); }
 
 TTF_Font* SdlFonts::font(const std::string& file, int pixelSize) {
-  if (!ready_ || unusable_.count(file)) return nullptr;
-  auto key = std::make_pair(file, pixelSize);
-  if (auto it = open_.find(key); it != open_.end()) {
-    if (recent_.front() != key) {
-      recent_.remove(key);
-      recent_.push_front(key);
-    }
-    return it->second;
-  }
-  TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
-  if (!opened) {
-    logSystem("sdl", "font %s unusable: %s", file.c_str(), TTF_GetError());
-    unusable_.insert(file);
-    return nullptr;
-  }
-  if (open_.size() >= kMaxOpenFonts) {
-    TTF_CloseFont(open_[recent_.back()]);
-    open_.erase(recent_.back());
-    recent_.pop_back();
-  }
-  open_[key] = opened;
-  recent_.push_front(key);
-  return opened;
+  if (!ready_) return nullptr;
+  return fonts_.get(file, pixelSize, [&] {
+    std::unique_ptr<TTF_Font, CloseFont> opened(TTF_OpenFont(file.c_str(), pixelSize));
+    if (!opened) logSystem("sdl", "font %s unusable: %s", file.c_str(), TTF_GetError());
+    return opened;
+  });
 }
 
 SDL_Surface* SdlFonts::renderLine(const std::string& fontFile, int pixelSize, const std::string& text) {

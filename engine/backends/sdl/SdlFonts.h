@@ -3,13 +3,12 @@
 // same layout, so a label's content size is the size of what is drawn. When no font can be opened
 // the sizes fall back to the engine's estimate and nothing is drawn (logged once per file).
 #pragma once
-#include <list>
-#include <map>
-#include <set>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/backends/fonts/FontCache.h"
 #include "engine/backends/fonts/SystemFonts.h"
 #include "engine/base/Types.h"
 
@@ -59,9 +58,10 @@ class SdlFonts {
 
   SystemFonts metrics_;
   bool ready_ = false;
-  std::map<std::pair<std::string, int>, TTF_Font*> open_;
-  std::list<std::pair<std::string, int>> recent_;  // most recent first
-  std::set<std::string> unusable_;
+  struct CloseFont {
+    void operator()(TTF_Font* font) const;
+  };
+  FontCache<std::unique_ptr<TTF_Font, CloseFont>> fonts_{kMaxOpenFonts};
 };
 
 }  // namespace engine
