@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/Driver.h"
-#include "apps/bubble-sim/GameCommands.h"
+#include "apps/driver/Driver.h"
+#include "apps/driver/GameCommands.h"
 #include "engine/base/Log.h"
 #include "fuzz/FuzzSupport.h"
 

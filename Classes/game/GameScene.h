@@ -11,6 +11,7 @@
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardRules.h"
 #include "Classes/game/Bubble.h"
+#include "Classes/game/PlayState.h"
 #include "Classes/services/StageInfo.h"
 #include "engine/base/Inspect.h"
 #include "engine/input/EventDispatcher.h"
@@ -50,6 +51,35 @@ class GameScene : public engine::Layer,
   engine::MenuHandler onResolveMenuItemSelector(engine::Ref* target, const char* selectorName) override;
   void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
   bool isBuilt() const { return built_; }
+
+  // What the play stands at (PlayState.h), and the board's bubbles in boardBubbles order.
+  PlayState state() const;
+  std::vector<PlacedBubble> boardContents() const;
+
+  // The commands: what a player's touches, the keys, the driver and the tools do to the game, each
+  // refused (false, nothing changed) when the game takes no such input now.
+  // Aims at a point of the screen as a finger does: the first call puts the finger down (refused
+  // on the swap button, outside the aiming band or while the game takes no aim), later ones move
+  // it. False when the game does not aim.
+  bool aim(engine::Vec2 point);
+  // The point that aims from the shooter at `degrees` (90 = straight up): on the ray from the
+  // shooter's origin, 150 design units out unless that leaves the aiming band.
+  engine::Vec2 aimPoint(double degrees) const { return aimPointFrom(shooterOrigin, degrees); }
+  static engine::Vec2 aimPointFrom(engine::Vec2 origin, double degrees);
+  // Lifts the finger that aim() put down: fires along its last point. False when nothing flies.
+  bool fire();
+  // The finger leaves without firing.
+  void cancelAim();
+  // Turns the keyboard's aim by `degrees` (positive = to the left) and fires along it; both
+  // refused while a finger aims or something covers the screen.
+  bool turnAim(float degrees);
+  bool fireAlongAim();
+  // Swaps the ready and the waiting bubble.
+  bool swap();
+  // Buys and uses a prop; with too few coins the not-enough-coins dialog opens instead (false).
+  bool useProp(Prop prop);
+  // The settings dialog over the game.
+  void openSettings();
   // The player can aim and fire now: controls on, no shot flying, the camera at rest.
   bool isAcceptingInput() const;
 
@@ -89,7 +119,6 @@ class GameScene : public engine::Layer,
   // Shooter and camera (GameSceneShooter.cpp).
   bool initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
   bool initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
-  void swapReadyWaitBubble();
   void changeWaitToReady();
   void renewWaitBubble();
   engine::Sprite* createSmallBall(int color);
@@ -105,9 +134,6 @@ class GameScene : public engine::Layer,
   // props. The aim's angle is shown while the keyboard aims.
   static constexpr float kLowestKeyboardAngle = 17.5f;  // the shooter refuses flatter shots
   void onKeyboardKey(engine::KeyCode key);
-  // Turns the aim by `degrees` (positive = to the left); false when the game takes no aim now.
-  bool keyboardTurn(float degrees);
-  bool keyboardFire();
   bool isKeyboardAiming() const { return keyboardAiming_; }
 
   // Flight (GameSceneFlight.cpp).
@@ -260,7 +286,8 @@ class GameScene : public engine::Layer,
   void openDialog(const std::string& name, std::vector<int> arguments);
   // Removes the settings dialog and the quit question, when open.
   void closeQuestionsOfTheLevel();
-  void buyShooterProp(BUBBLE_COLOR color);
+  bool buyShooterProp(BUBBLE_COLOR color);
+  bool buyGuideLine();
   // The number of shooter entry i, taken cyclically.
   int shotColorEntry(int entryIndex) const;
   // The colour of shooter entry i; 9 draws a random basic colour.
@@ -294,6 +321,7 @@ class GameScene : public engine::Layer,
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;
+  engine::Vec2 fingerAt_;  // where the aiming finger was last
   engine::Node* angleTag_ = nullptr;     // a child of this screen, holding angleLabel_
   engine::Label* angleLabel_ = nullptr;
 };

@@ -21,7 +21,61 @@ json_t* bubbleJson(const Bubble* b) {
 
 json_t* text(const Label* label) { return label ? json_string(label->getString().c_str()) : json_null(); }
 
+PlacedBubble placed(const Bubble* b) {
+  return {b->getRowIndex(), b->getColumnIndex(), b->getBubbleColor(), b->getBubbleType(), b->getCountDown(),
+          b->getPosition()};
+}
+
 }  // namespace
+
+PlayState GameScene::state() const {
+  PlayState s;
+  s.built = built_;
+  s.hasStage = stage != nullptr;
+  if (stage) s.stage = *stage;
+  s.score = score;
+  s.leftBubbleCount = leftBubbleCount;
+  s.starsLeft = starsLeft;
+  s.starsTotal = starsTotal;
+  s.shotCount = shotCount;
+  s.poppedCount = poppedCount;
+  s.droppedCount = droppedCount;
+  s.shotColors = shotColors;
+  s.shotColorIndex = shotColorIndex;
+  s.propCode = propCode;
+  s.coinContinues = coinContinues;
+  s.videoContinues = videoContinues;
+  s.bombBuys = bombBuys;
+  s.colorBuys = colorBuys;
+  s.curRowCount = curRowCount;
+  s.boardHeight = boardHeight;
+  s.shotAngle = shotAngle;
+  s.shooterOrigin = shooterOrigin;
+  s.navActive = navActive;
+  s.controlsEnabled = controlsEnabled;
+  s.levelStarted = levelStarted;
+  s.finished = finished;
+  s.busy = isShotChainRunning();
+  s.acceptingInput = isAcceptingInput();
+  s.aiming = aiming_;
+  s.keyboardAiming = keyboardAiming_;
+  s.tutorial = hasTutorialCard();
+  s.hasReady = readyBubble != nullptr;
+  if (readyBubble) s.ready = placed(readyBubble);
+  s.hasWait = waitBubble != nullptr;
+  if (waitBubble) s.wait = placed(waitBubble);
+  s.dialogsOpened = dialogsOpened;
+  s.pendingDialog = pendingDialog;
+  s.pendingDialogArguments = pendingDialogArguments;
+  return s;
+}
+
+std::vector<PlacedBubble> GameScene::boardContents() const {
+  std::vector<PlacedBubble> bubbles;
+  bubbles.reserve(boardBubbles.size());
+  for (const Bubble* b : boardBubbles) bubbles.push_back(placed(b));
+  return bubbles;
+}
 
 void GameScene::inspect(json_t* state) const {
   auto integer = [state](const char* key, long long v) { json_object_set_new(state, key, json_integer(v)); };
@@ -96,15 +150,15 @@ void GameScene::inspect(json_t* state) const {
 
 json_t* GameScene::describeBoard() const {
   json_t* list = json_array();
-  for (const Bubble* b : boardBubbles) {
+  for (const PlacedBubble& b : boardContents()) {
     json_t* o = json_object();
-    json_object_set_new(o, "row", json_integer(b->getRowIndex()));
-    json_object_set_new(o, "column", json_integer(b->getColumnIndex()));
-    json_object_set_new(o, "color", json_integer(b->getBubbleColor()));
-    json_object_set_new(o, "type", json_integer(b->getBubbleType()));
-    json_object_set_new(o, "countdown", json_integer(b->getCountDown()));
-    json_object_set_new(o, "x", json_real(b->getPositionX()));
-    json_object_set_new(o, "y", json_real(b->getPositionY()));
+    json_object_set_new(o, "row", json_integer(b.row));
+    json_object_set_new(o, "column", json_integer(b.column));
+    json_object_set_new(o, "color", json_integer(b.color));
+    json_object_set_new(o, "type", json_integer(b.type));
+    json_object_set_new(o, "countdown", json_integer(b.countdown));
+    json_object_set_new(o, "x", json_real(b.position.x));
+    json_object_set_new(o, "y", json_real(b.position.y));
     json_array_append_new(list, o);
   }
   return list;

@@ -78,7 +78,7 @@ Aim aimFor(const GameScene& game, double degrees) {
 Aim aimFor(Vec2 origin, int curRowCount, float boardHeight, double degrees) {
   // The same arithmetic as the touch: a point on the ray, the float direction from the origin,
   // the angle back from it, and the camera's placement of the ready bubble for that angle.
-  Vec2 point = headless::aimPoint(origin, degrees);
+  Vec2 point = GameScene::aimPointFrom(origin, degrees);
   Vec2 direction = (point - origin).normalized();
   float shotAngle = std::atan2(direction.y, direction.x) * 57.29578f;
   engine::Size win = engine::Director::getInstance().getWinSize();

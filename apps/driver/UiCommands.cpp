@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/UiCommands.h"
 
 #include <cmath>
 #include <deque>
@@ -7,7 +7,7 @@
 
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/screens/LsTouch.h"
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "engine/base/Ref.h"
 
 class GameScene;
@@ -67,6 +67,25 @@ class ShotWatcher {
   ShotCheck last_;
   bool repeatFinal_;
 };
+
+// A replay file as read: the options and store it starts from, its inputs at their frames (with
+// the refusal each got when recorded) and the games and checks to compare.
+struct Recording {
+  int version = kReplayVersion;
+  Options options;
+  std::vector<std::pair<std::string, std::string>> store;
+  struct Input {
+    long frame;
+    std::string line, refused;
+  };
+  std::vector<Input> inputs;
+  std::vector<GameRecord> games;
+  std::vector<ShotCheck> checks;
+  long end = -1;
+};
+
+// Reads FILE (every version from kOldestReplayVersion on); false with the reason ("line N: …").
+bool readRecording(const std::string& path, Recording* recording, std::string* error);
 
 class ReplayRecorder {
  public:
