@@ -3,17 +3,18 @@
 // with the climb to show (tag 0 always, tag 1 while the game is in the Up mode).
 #pragma once
 #include "Classes/bridge/ShareCallback.h"
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 namespace engine {
 class Label;
 }
 
-class GameWinUpLayer : public BaseLayer, public ShareCallback {
+class GameWinUpLayer : public LevelDialog, public ShareCallback {
  public:
   static constexpr float kStarDelay = 0.3f;
 
-  static GameWinUpLayer* getLayer(int coins);
+  // `host`: the game screen it is opened over (not owned, it outlives the dialog).
+  static GameWinUpLayer* getLayer(int coins, GameDialogHost* host);
   GameWinUpLayer();
   ~GameWinUpLayer() override;
 
@@ -27,7 +28,7 @@ class GameWinUpLayer : public BaseLayer, public ShareCallback {
   void onButton(int tag, engine::Ref* sender) override;
 
  private:
-  void backToUpMap(engine::Node* from);
+  void backToUpMap(GameDialogHost* from);
 
   engine::RefPtr<engine::Layer> layerButtons, starLayer;
   engine::RefPtr<engine::Label> lbScore, lbCoins, lbTitle, lbLevel;

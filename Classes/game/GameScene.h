@@ -10,6 +10,7 @@
 
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardRules.h"
+#include "Classes/dialogs/GameDialogHost.h"
 #include "Classes/game/Bubble.h"
 #include "Classes/game/PlayState.h"
 #include "Classes/services/StageInfo.h"
@@ -33,7 +34,8 @@ class GameScene : public engine::Layer,
                   public engine::SelectorResolver,
                   public engine::NodeLoaderListener,
                   public BoardGrid,
-                  public engine::Inspectable {
+                  public engine::Inspectable,
+                  public GameDialogHost {
  public:
   // A scene holding a new game screen for the stage that "mode" and "level"/"utl" select; null
   // when the screen cannot be built (missing stage, broken map, empty colour list), with the
@@ -114,7 +116,7 @@ class GameScene : public engine::Layer,
   void setEnable();
   void setDisableEnable();
   bool judgeFinish();
-  void updateCoins();
+  void updateCoins() override;
 
   // Shooter and camera (GameSceneShooter.cpp).
   bool initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
@@ -170,15 +172,15 @@ class GameScene : public engine::Layer,
   // Level end (GameSceneEnd.cpp).
   std::vector<RowCol> findAllLeftBubbles() const;
   void win();
-  void fail();
-  void addGameContinueBubbles(int n);
-  void onBack();
+  void fail() override;
+  void addGameContinueBubbles(int n) override;
+  void onBack() override;
   // Replaces the scene with the map of the current mode; with no map registered, records it.
-  void leaveToMap();
+  void leaveToMap() override;
   // Where the game screen puts the dialogs it opens: above its bars.
   static constexpr int kDialogZOrder = 50;
   // The not-enough-coins dialog over the game screen (the continue dialog's coins fell short).
-  void openNoCoinsDialog();
+  void openNoCoinsDialog() override;
   bool isShouldShowInterstitialAdWhenLevelFinish();
   void showScreenAd();
   // The process-wide count of finished games behind the interstitial rule; tests start afresh.
@@ -283,7 +285,16 @@ class GameScene : public engine::Layer,
   int litStarCount() const;
   // Where a score label shows points scored at `position` (boardLayer coordinates).
   engine::Vec2 scoreLabelPlace(const engine::Label* label, engine::Vec2 position) const;
-  void openDialog(const std::string& name, std::vector<int> arguments);
+  // The dialogs the screen opens (GameSceneDialogs.cpp), each handed this screen as its host.
+  void openWinDialog(int coins);  // the mode's win dialog, with the coins just awarded
+  void openFailDialog();          // the mode's fail dialog
+  void openContinueDialog();      // out of shots with stars left
+  void openQuitQuestion();        // leaving a started level
+  // Without a map to leave to, the way out ("LevelLayer" or "UpLevelLayer") is recorded instead.
+  void recordWayOut(const char* screen);
+  // Shows `dialog` over the bars; a dialog whose layout could not be read (null) is recorded for
+  // the tools as `name` with its arguments instead. `decides` closes the questions of the level.
+  void presentDialog(BaseLayer* dialog, const char* name, std::vector<int> arguments, bool decides);
   // Removes the settings dialog and the quit question, when open.
   void closeQuestionsOfTheLevel();
   bool buyShooterProp(BUBBLE_COLOR color);

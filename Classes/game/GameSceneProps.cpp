@@ -4,6 +4,7 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "engine/ui/Label.h"
 
@@ -44,7 +45,7 @@ bool GameScene::buyShooterProp(BUBBLE_COLOR color) {
   int price = bomb ? bombPrice() : colorPrice();
   GameData* data = GameData::getInstance();
   if (data->getCoinsCount() < price) {
-    openDialog("NoCoinsLayout", {});
+    openNoCoinsDialog();
     return false;
   }
   readyBubble->setBubbleColor(color);
@@ -65,7 +66,7 @@ bool GameScene::buyGuideLine() {
   if (navActive) return false;
   GameData* data = GameData::getInstance();
   if (data->getCoinsCount() < kNavPrice) {
-    openDialog("NoCoinsLayout", {});
+    openNoCoinsDialog();
     return false;
   }
   navActive = true;
@@ -92,7 +93,7 @@ bool GameScene::useProp(Prop prop) {
 // Nor does a finished level offer the settings, which its result dialog, on its way, would open
 // over.
 void GameScene::openSettings() {
-  if (isGameOpen()) openDialog("PauseLayer", {});
+  if (isGameOpen()) presentDialog(PauseLayer::getLayer(this), "PauseLayer", {}, false);
 }
 
 void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
@@ -111,5 +112,5 @@ void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
 
 void GameScene::onBackKey() {
   if (BaseLayer::backKeyToDialog()) return;
-  if (isGameOpen() && !hasTutorialCard()) openDialog("PauseLayer", {});
+  if (!hasTutorialCard()) openSettings();
 }

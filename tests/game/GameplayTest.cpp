@@ -109,7 +109,7 @@ TEST_F(Gameplay, OutOfBubblesOpensTheContinueDialogAndReportsTheFailure) {
   shoot(game, 90);
   settle(game);
   ASSERT_NE(topDialog<GameBackLayer>(game), nullptr);
-  EXPECT_EQ(topDialog<GameBackLayer>(game)->kind(), 2);
+  EXPECT_EQ(topDialog<GameBackLayer>(game)->kind(), GameBackLayer::Kind::Continue);
   bool failEvent = false;
   for (const auto& call : AnalyticsRecorder::getInstance().takeCalls()) {
     failEvent |= call.find("game_finish_fail") != std::string::npos;

@@ -342,10 +342,9 @@ TEST_F(UpMode, WinDialogShowsScoreZeroAndOneStarWhateverTheGame) {
   writeWinnableStages(440, 15);
   GameScene* game = play(15, 1);
   ASSERT_NE(game, nullptr);
-  game->score = 99999;
   data->setLevelMaxScore(15, 99999);
   env.platform().headlessAudio().takeCalls();
-  auto* dialog = GameWinUpLayer::getLayer(3);
+  auto* dialog = GameWinUpLayer::getLayer(3, game);
   ASSERT_TRUE(showDialog(game, dialog));
   EXPECT_EQ(labelText(dialog, "lbScore"), "Score: 0");
   EXPECT_EQ(labelText(dialog, "lbCoins"), "Coins: 3");
@@ -374,7 +373,7 @@ TEST_F(UpMode, WinDialogLeavesForTheLadderWithTheClimb) {
     ASSERT_NE(game, nullptr);
     data->setCurrentMode(tag == 1 ? 0 : 1);
     data->setUpStatus(0);
-    auto* dialog = GameWinUpLayer::getLayer(2);
+    auto* dialog = GameWinUpLayer::getLayer(2, game);
     ASSERT_TRUE(showDialog(game, dialog));
     press(dialogButton(dialog, tag));
     frames(1);
@@ -402,7 +401,7 @@ TEST_F(UpMode, ASharedWinPaysThreeCoinsOncePerLevel) {
   ASSERT_NE(game, nullptr);
   data->setCurrentLevel(33);
   data->setCoinsCount(10);
-  auto* dialog = GameWinUpLayer::getLayer(2);
+  auto* dialog = GameWinUpLayer::getLayer(2, game);
   ASSERT_TRUE(showDialog(game, dialog));
   AnalyticsRecorder::getInstance().takeCalls();
   reportShareResult(500, "cancelled");
@@ -427,7 +426,7 @@ TEST_F(UpMode, BothFailButtonsClearTheStageAndReturnToTheLadder) {
   for (int tag : {0, 1}) {
     GameScene* game = play(15, 1);
     ASSERT_NE(game, nullptr);
-    auto* dialog = GameFailUpLayer::getLayer();
+    auto* dialog = GameFailUpLayer::getLayer(game);
     ASSERT_TRUE(showDialog(game, dialog));
     EXPECT_FALSE(dialogButton(dialog, 2)->isVisible());
     EXPECT_EQ(labelText(dialog, "lbTitle"), LocalizedString("up_fail_title", ""));
