@@ -57,6 +57,11 @@ class GameScene : public engine::Layer,
   // What the play stands at (PlayState.h), and the board's bubbles in boardBubbles order.
   PlayState state() const;
   std::vector<PlacedBubble> boardContents() const;
+  // The guide's dots as drawn, in the board's coordinates, in drawing order.
+  std::vector<engine::Vec2> guideDots() const;
+  // The layer the board, the shooter's bubbles and the score labels are drawn in (the camera
+  // moves it), for whoever looks at the drawing.
+  const engine::Layer* boardView() const { return boardLayer; }
 
   // The commands: what a player's touches, the keys, the driver and the tools do to the game, each
   // refused (false, nothing changed) when the game takes no such input now.
@@ -185,11 +190,6 @@ class GameScene : public engine::Layer,
   void showScreenAd();
   // The process-wide count of finished games behind the interstitial rule; tests start afresh.
   static void resetInterstitialCounter();
-  // The dialog the screen has opened last but cannot show yet, and its arguments (the dialogs
-  // still to come plug in here); empty once a real dialog is shown.
-  std::string pendingDialog;
-  std::vector<int> pendingDialogArguments;
-  size_t dialogsOpened = 0;
 
   // Scoring (GameSceneScore.cpp).
   void initScoreLabels();
@@ -212,6 +212,8 @@ class GameScene : public engine::Layer,
   // The board's bubbles in boardBubbles order (row, column, color, type, countdown, x, y).
   json_t* describeBoard() const;
 
+ public:
+  // The play state that state() reports, and what it is built from.
   // --- board state ---
   std::array<std::array<Bubble*, BOARD_COLUMNS>, BOARD_ROWS> board{};
   std::vector<Bubble*> boardBubbles;
@@ -249,6 +251,12 @@ class GameScene : public engine::Layer,
   float shotAngle = 90;
   engine::Node* guideNode = nullptr;
   engine::Vec2 shotVelocity;
+
+  // The dialog the screen has opened last but could not show, and its arguments; empty once a
+  // real dialog is shown.
+  std::string pendingDialog;
+  std::vector<int> pendingDialogArguments;
+  size_t dialogsOpened = 0;
 
  private:
   void holdShotChain();

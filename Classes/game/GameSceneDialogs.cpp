@@ -70,6 +70,12 @@ void GameScene::openQuitQuestion() {
                 {static_cast<int>(Kind::Quit)}, false);
 }
 
+// A finished level does not offer the settings, which its result dialog, on its way, would open
+// over.
+void GameScene::openSettings() {
+  if (isGameOpen()) presentDialog(PauseLayer::getLayer(this), "PauseLayer", {}, false);
+}
+
 void GameScene::openNoCoinsDialog() { presentDialog(NoCoinsLayout::getLayer(), "NoCoinsLayout", {}, false); }
 
 void GameScene::recordWayOut(const char* screen) { presentDialog(nullptr, screen, {}, false); }

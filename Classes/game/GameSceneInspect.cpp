@@ -23,7 +23,7 @@ json_t* text(const Label* label) { return label ? json_string(label->getString()
 
 PlacedBubble placed(const Bubble* b) {
   return {b->getRowIndex(), b->getColumnIndex(), b->getBubbleColor(), b->getBubbleType(), b->getCountDown(),
-          b->getPosition()};
+          b->getPosition(), b->getRotation()};
 }
 
 }  // namespace
@@ -68,6 +68,14 @@ PlayState GameScene::state() const {
   s.pendingDialog = pendingDialog;
   s.pendingDialogArguments = pendingDialogArguments;
   return s;
+}
+
+std::vector<Vec2> GameScene::guideDots() const {
+  std::vector<Vec2> dots;
+  if (!guideNode || !boardLayer) return dots;
+  for (const Node* dot : guideNode->getChildren())
+    dots.push_back(boardLayer->convertToNodeSpace(guideNode->convertToWorldSpace(dot->getPosition())));
+  return dots;
 }
 
 std::vector<PlacedBubble> GameScene::boardContents() const {
@@ -131,14 +139,11 @@ void GameScene::inspect(json_t* state) const {
   json_object_set_new(state, "stars", stars);
 
   json_t* guide = json_array();
-  if (guideNode && boardLayer) {
-    for (const Node* dot : guideNode->getChildren()) {
-      Vec2 p = boardLayer->convertToNodeSpace(guideNode->convertToWorldSpace(dot->getPosition()));
-      json_t* point = json_array();
-      json_array_append_new(point, json_real(p.x));
-      json_array_append_new(point, json_real(p.y));
-      json_array_append_new(guide, point);
-    }
+  for (Vec2 p : guideDots()) {
+    json_t* point = json_array();
+    json_array_append_new(point, json_real(p.x));
+    json_array_append_new(point, json_real(p.y));
+    json_array_append_new(guide, point);
   }
   json_object_set_new(state, "guide", guide);
 

@@ -4,7 +4,6 @@
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/dialogs/BaseLayer.h"
-#include "Classes/dialogs/PauseLayer.h"
 #include "Classes/game/GameScene.h"
 #include "engine/ui/Label.h"
 
@@ -88,12 +87,6 @@ bool GameScene::useProp(Prop prop) {
   }
   updateCoins();
   return used;
-}
-
-// Nor does a finished level offer the settings, which its result dialog, on its way, would open
-// over.
-void GameScene::openSettings() {
-  if (isGameOpen()) presentDialog(PauseLayer::getLayer(this), "PauseLayer", {}, false);
 }
 
 void GameScene::onButtonClicked(Ref* sender, ControlEvent) {

@@ -18,6 +18,7 @@ struct PlacedBubble {
   BUBBLE_TYPE type = TYPE_NORMAL;
   int countdown = 0;
   engine::Vec2 position;  // in the board's coordinates
+  float rotation = 0;     // degrees clockwise (a bubble keeps its symbol upright)
 };
 
 // The props of the bar under the board that coins buy.

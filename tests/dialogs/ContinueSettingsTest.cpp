@@ -95,12 +95,12 @@ TEST_F(ContinueAndSettings, CoinContinuesCost15Then20Then25AndExactlyThePriceLea
     state.coinContinues = bought;
     int price = 15 + 5 * bought;
     GameData::getInstance()->setCoinsCount(price);
-    int shots = game->leftBubbleCount;
+    int shots = game->state().leftBubbleCount;
     GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
     EXPECT_EQ(title(dialog, 1), "+10 bubbles: " + std::to_string(price) + " coins");
     press(dialog, 1);
     EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 0);
-    EXPECT_EQ(game->leftBubbleCount, shots + 10);
+    EXPECT_EQ(game->state().leftBubbleCount, shots + 10);
     EXPECT_EQ(dialog->getParent(), nullptr) << "bought: the dialog closes";
     auto calls = AnalyticsRecorder::getInstance().takeCalls();
     EXPECT_TRUE(has(calls, "\"plus5\"")) << "purchase and use of plus5";
@@ -133,7 +133,7 @@ TEST_F(ContinueAndSettings, BothKindsShowScoreAndStarsAndKindOneOnlyAsksBeforeLe
   press(dialog, 1);  // the game goes on
   EXPECT_EQ(dialog->getParent(), nullptr);
   EXPECT_EQ(GameData::getInstance()->getCoinsCount(), coins);
-  EXPECT_TRUE(game->pendingDialog.empty());
+  EXPECT_TRUE(game->state().pendingDialog.empty());
 
   dialog = openContinue(GameBackLayer::Kind::Quit);
   press(dialog, 2);  // give up
@@ -174,10 +174,10 @@ TEST_F(ContinueAndSettings, TheVideoContinueIsOfferedWhileAVideoIsReadyAndAtMost
   EXPECT_EQ(NDKHelper::getSelectors(), (Pairs{{"GameBackLayer", "onAdVideoRewarded"}}));
   EXPECT_EQ(dialog->getParent(), game) << "it waits for the video";
 
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots + 3);
+  EXPECT_EQ(game->state().leftBubbleCount, shots + 3);
   EXPECT_TRUE(NDKHelper::getSelectors().empty());
 }
 
@@ -186,10 +186,10 @@ TEST_F(ContinueAndSettings, ARewardForAClosedContinueDialogReachesNobody) {
   GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 3);
   press(dialog, 2);  // gave up while the video played
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots);
+  EXPECT_EQ(game->state().leftBubbleCount, shots);
   EXPECT_TRUE(NDKHelper::getSelectors().empty()) << "the request left with the dialog";
 }
 
@@ -212,10 +212,10 @@ TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinu
 
   GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 3);
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots + 3);
+  EXPECT_EQ(game->state().leftBubbleCount, shots + 3);
 }
 
 TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScreenBeneath) {
@@ -285,7 +285,7 @@ TEST_F(ContinueAndSettings, LeaveActsByTheScreenBeneath) {
   // The game screen before the first shot: back to the map.
   PauseLayer* settings = open(game, PauseLayer::getLayer(game));
   press(settings, 1);
-  EXPECT_EQ(game->pendingDialog, "LevelLayer");
+  EXPECT_EQ(game->state().pendingDialog, "LevelLayer");
   EXPECT_EQ(settings->getParent(), nullptr);
 
   bool levelMap = false;

@@ -248,10 +248,10 @@ TEST_F(ResultDialogs, TheGameScreenOpensTheWinDialogAndFallsBackWithoutAMap) {
   GameScene* game = startLevel({{0, 0, 0, 0, 0, 10, 10}}, "2", 7);
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
-  for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+  for (int i = 0; i < 600 && game->state().dialogsOpened == 0; ++i) frames(1);
   auto* dialog = childOfType<GameWinLayer>(game);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(game->pendingDialog.empty());
+  EXPECT_TRUE(game->state().pendingDialog.empty());
   frames(12);
   int coins = GameData::getInstance()->getCoinsCount();
   reportShareResult(200, "ok");
@@ -263,7 +263,7 @@ TEST_F(ResultDialogs, TheGameScreenOpensTheWinDialogAndFallsBackWithoutAMap) {
   json_decref(state);
   press(dialog, 0);
   EXPECT_EQ(destination(), "stayed");
-  EXPECT_EQ(game->pendingDialog, "LevelLayer");
+  EXPECT_EQ(game->state().pendingDialog, "LevelLayer");
   EXPECT_EQ(childOfType<GameWinLayer>(game), nullptr);
 }
 

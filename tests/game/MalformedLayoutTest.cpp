@@ -177,7 +177,7 @@ class MalformedLayoutTest : public GameFixture {
     if (game) {
       shoot(game, 80);
       settle(game);
-      EXPECT_GT(game->shotCount + game->leftBubbleCount, 0) << v.description;
+      EXPECT_GT(game->state().shotCount + game->state().leftBubbleCount, 0) << v.description;
     }
     engine::Director::getInstance().reset();
   }

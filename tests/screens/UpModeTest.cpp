@@ -295,7 +295,8 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
   frames(2);
   auto* game = dynamic_cast<GameScene*>(screen());
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->stage, GameData::getInstance()->getStage(15));
+  EXPECT_TRUE(game->state().hasStage);
+  EXPECT_EQ(game->state().stage.stageid, 15);
   EXPECT_EQ(data->getLifeCount(), 5) << "the life goes at the first shot";
 }
 
@@ -463,7 +464,7 @@ TEST_F(UpMode, AWholeClimbAndAWholeFall) {
     EXPECT_EQ(data->getCurrentMode(), 1);
     shoot(game, 90);
     EXPECT_EQ(data->getLifeCount(), 4) << "a rung costs a life at its first shot";
-    for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+    for (int i = 0; i < 600 && game->state().dialogsOpened == 0; ++i) frames(1);
     return game;
   };
 
