@@ -251,7 +251,10 @@ class GameScene : public engine::Layer,
   std::vector<RowCol> boardCells() const;  // the cells of boardBubbles, oldest first
   void counterEffect(engine::Color4F startColor, bool autoRemove);
   void takeOffBoard(Bubble* bubble);
-  void advanceBubble(Bubble* bubble);
+  // The shared rules (Classes/board/ShotRules.h) carried out on this screen's bubbles.
+  friend class SceneShotBoard;
+  void reactToRemovalOf(Bubble* removed);
+  void advanceBoardOneShot();
   void showTenLeftWarning();
   void showBonus(int points, float y);
   int litStarCount() const;
