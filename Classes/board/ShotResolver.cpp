@@ -209,6 +209,7 @@ class Timeline : public ShotBoard {
         if (!poison) refillShooter();
       });
     }
+    ++pendingPoints_;
     schedule(now_ + popped_ * kStagger + kFade, [this, leaving, colorAtEnd] {
       Leaving ended = leaving;
       ended.color = colorAtEnd();
@@ -230,6 +231,19 @@ class Timeline : public ShotBoard {
       if (!play().finished && play().starsLeft <= 0) win();
     }
     addScore(10);
+    releasePoints();
+  }
+
+  // The shot's points still to come; the win is recorded once they are in.
+  void releasePoints() {
+    if (pendingPoints_ > 0) --pendingPoints_;
+    if (pendingPoints_ == 0 && winWaiting_) recordWin();
+  }
+
+  void recordWin() {
+    winWaiting_ = false;
+    play().winScore = play().score;
+    add(ShotEventKind::Won, {});
   }
 
   void fall(RowCol c) {
@@ -241,6 +255,7 @@ class Timeline : public ShotBoard {
     random_.next();  // where it lands, to the side: the picture's only
     float duration = std::min(std::fabs(y - target) / 300.0f, 0.9f);
     board().clear(c);
+    ++pendingPoints_;
     schedule(now_ + duration, [this, leaving] { arrive(ShotEventKind::Fell, leaving); });
   }
 
@@ -266,8 +281,11 @@ class Timeline : public ShotBoard {
     play().won = true;
     double delay = std::max(1.0f, celebrated * 0.1f + 0.5f);
     schedule(now_ + delay, [this] {
-      play().winScore = play().score;
-      add(ShotEventKind::Won, {});
+      if (pendingPoints_ > 0) {
+        winWaiting_ = true;
+      } else {
+        recordWin();
+      }
     });
   }
 
@@ -308,6 +326,7 @@ class Timeline : public ShotBoard {
     } else {
       play().readyBubble = false;
     }
+    ++pendingPoints_;  // the two bonuses
     schedule(now_ + wait, [this, popped] { removalsEnded(popped); });
   }
 
@@ -326,6 +345,7 @@ class Timeline : public ShotBoard {
         add(ShotEventKind::DropBonus, {}).points = getDropBonus(dropped);
         addScore(getDropBonus(dropped));
       }
+      releasePoints();
       schedule(now_, [this] {
         advanceBoard(*this);
         add(ShotEventKind::Camera, {}).amount = board().bubbleCount() == 0 ? 1 : board().deepestRow() + 1;
@@ -340,6 +360,8 @@ class Timeline : public ShotBoard {
   double now_ = 0;
   int popped_ = 0;
   int poppedTotal_ = 0;
+  int pendingPoints_ = 0;
+  bool winWaiting_ = false;
   RowCol shotCell_{-1, -1};
   long shotAge_ = -1;
   BUBBLE_COLOR shotColor_ = COLOR_NONE;

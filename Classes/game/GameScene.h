@@ -294,6 +294,12 @@ class GameScene : public engine::Layer,
   std::string boardError_;  // why initBoard failed
   bool built_ = false;
   int shotChainHolds_ = 0;
+  // The points of the shot still to come (fades, falls, the bonuses): a win is recorded only once
+  // they are in, waiting past its own delay when they come later.
+  void holdPoints() { ++pendingPoints_; }
+  void releasePoints();
+  int pendingPoints_ = 0;
+  bool winWaiting_ = false;
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;

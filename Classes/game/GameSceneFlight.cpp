@@ -116,6 +116,7 @@ void GameScene::finishShot() {
   runAction(Sequence::create(DelayTime::create(static_cast<float>(wait)),
                              CallFunc::create([this] { removeAllBubblesEnded(); })));
   unschedule("flight");
+  holdPoints();  // the pop and drop bonuses, released once the drop bonus is in
   ++shotCount;
   if (leftBubbleCount > 0) --leftBubbleCount;
   if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));

@@ -51,9 +51,11 @@ void GameScene::removeBubbleAction(Bubble* bubble) {
   if (!bubble) return;
   checkRemovePoisonOrEnergyBubble(bubble);
   holdShotChain();
+  holdPoints();
   bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(poppedCount * 0.05)),
                                      FadeOut::create(0.2f), CallFuncN::create([this](Node* node) {
                                        callbackRemoveBubble(node);
+                                       releasePoints();
                                        releaseShotChain();
                                      })));
 }
@@ -101,9 +103,11 @@ void GameScene::downBubbleAction(Bubble* bubble) {
   Vec2 target(static_cast<float>(bubble->getPositionX() + (2 * u - 1) * 30), 230 - y0);
   float duration = std::min(std::fabs(bubble->getPositionY() - target.y) / 300.0f, 0.9f);
   holdShotChain();
+  holdPoints();
   bubble->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(duration, target)),
                                      CallFuncN::create([this](Node* node) {
                                        callbackRemoveBubble(node);
+                                       releasePoints();
                                        releaseShotChain();
                                      })));
 }
@@ -119,7 +123,16 @@ void GameScene::removeAllBubblesEnded() {
 
 void GameScene::dropBubbleEnded() {
   if (droppedCount > 0) showDropBonusScore(getDropBonus(droppedCount));
+  releasePoints();  // the hold the landing took for the two bonuses
   runAction(Sequence::create(DelayTime::create(0), CallFunc::create([this] { onBubbleMatchProcessFinish(); })));
+}
+
+void GameScene::releasePoints() {
+  if (pendingPoints_ > 0) --pendingPoints_;
+  if (pendingPoints_ > 0 || !winWaiting_) return;
+  winWaiting_ = false;
+  win();
+  releaseShotChain();
 }
 
 void GameScene::onBubbleMatchProcessFinish() {
