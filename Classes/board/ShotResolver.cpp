@@ -92,7 +92,7 @@ class Timeline : public ShotBoard {
       const BoardBubble& b = board().at(c);
       if (!b.occupied()) continue;
       if (b.type == TYPE_SHIELDED) {
-        double at = now_ + std::min(shielded * 0.05f, 0.5f);
+        double at = now_ + std::min(static_cast<float>(shielded) * 0.05f, 0.5f);
         schedule(at, [this, c] {
           board().setType(c, TYPE_NORMAL);
           add(ShotEventKind::Shielded, c).type = TYPE_NORMAL;
@@ -266,7 +266,7 @@ class Timeline : public ShotBoard {
       drawBasicColor(random_);
       random_.next();
       random_.next();
-      schedule(now_ + i * 0.1f + 0.5f, [this] {
+      schedule(now_ + static_cast<float>(i) * 0.1f + 0.5f, [this] {
         add(ShotEventKind::Points, {}).points = 10;
         addScore(10);
       });
@@ -279,7 +279,7 @@ class Timeline : public ShotBoard {
     if (left > celebrated) addScore(static_cast<int>(std::min<long long>(10LL * (left - celebrated), INT_MAX)));
     play().finished = true;
     play().won = true;
-    double delay = std::max(1.0f, celebrated * 0.1f + 0.5f);
+    double delay = std::max(1.0f, static_cast<float>(celebrated) * 0.1f + 0.5f);
     schedule(now_ + delay, [this] {
       if (pendingPoints_ > 0) {
         winWaiting_ = true;
