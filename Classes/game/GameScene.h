@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/board/Board.h"
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardRules.h"
 #include "Classes/dialogs/GameDialogHost.h"
@@ -57,6 +58,8 @@ class GameScene : public engine::Layer,
   // What the play stands at (PlayState.h), and the board's bubbles in boardBubbles order.
   PlayState state() const;
   std::vector<PlacedBubble> boardContents() const;
+  // The board as the shot resolver reads it (its anchors and the spawners' colours included).
+  Board boardValue() const;
   // The guide's dots as drawn, in the board's coordinates, in drawing order.
   std::vector<engine::Vec2> guideDots() const;
   // The layer the board, the shooter's bubbles and the score labels are drawn in (the camera
@@ -212,7 +215,7 @@ class GameScene : public engine::Layer,
   // The board's bubbles in boardBubbles order (row, column, color, type, countdown, x, y).
   json_t* describeBoard() const;
 
- public:
+ private:
   // The play state that state() reports, and what it is built from.
   // --- board state ---
   std::array<std::array<Bubble*, BOARD_COLUMNS>, BOARD_ROWS> board{};
@@ -258,7 +261,6 @@ class GameScene : public engine::Layer,
   std::vector<int> pendingDialogArguments;
   size_t dialogsOpened = 0;
 
- private:
   void holdShotChain();
   void releaseShotChain();
   // When nothing holds the chain: the judgement, then the controls if the level goes on.

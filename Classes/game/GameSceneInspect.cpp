@@ -1,6 +1,7 @@
 // What the headless driver reports of a game screen: the play state by its field names, the
 // shooter, the counters' texts, the lit stars, the guide's dots and the board.
 #include "Classes/game/GameScene.h"
+#include "engine/base/Director.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/ui/Label.h"
@@ -49,6 +50,7 @@ PlayState GameScene::state() const {
   s.colorBuys = colorBuys;
   s.curRowCount = curRowCount;
   s.boardHeight = boardHeight;
+  s.boardLayerY = boardLayer ? boardLayer->getPositionY() : 0;
   s.shotAngle = shotAngle;
   s.shooterOrigin = shooterOrigin;
   s.navActive = navActive;
@@ -76,6 +78,19 @@ std::vector<Vec2> GameScene::guideDots() const {
   for (const Node* dot : guideNode->getChildren())
     dots.push_back(boardLayer->convertToNodeSpace(guideNode->convertToWorldSpace(dot->getPosition())));
   return dots;
+}
+
+Board GameScene::boardValue() const {
+  Board value;
+  value.boardHeight = boardHeight;
+  value.windowWidth = Director::getInstance().getWinSize().width;
+  value.anchorCells = anchorCells;
+  for (const Bubble* b : boardBubbles) {
+    RowCol c{b->getRowIndex(), b->getColumnIndex()};
+    value.put(c, b->getBubbleColor(), b->getBubbleType(), b->getCountDown());
+    value.setSpawnColor(c, b->pendingSpawnColor);
+  }
+  return value;
 }
 
 std::vector<PlacedBubble> GameScene::boardContents() const {

@@ -40,6 +40,7 @@ struct PlayState {
   int bombBuys = 0, colorBuys = 0;
   int curRowCount = 0;
   float boardHeight = 0;
+  float boardLayerY = 0;  // where the camera holds the board
   float shotAngle = 90;  // degrees, 90 = straight up
   engine::Vec2 shooterOrigin;
   bool navActive = false;  // the long guide line is on

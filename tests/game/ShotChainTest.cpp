@@ -108,8 +108,8 @@ TEST_F(ShotChain, TheWinCountsEveryPointOfTheWinningShot) {
     settle(game);
     frames(240);
     ASSERT_NE(childOfType<GameWinLayer>(game), nullptr) << moves;
-    EXPECT_GT(game->score, getPopBonus(20)) << moves;
-    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), game->score) << moves;
+    EXPECT_GT(game->state().score, getPopBonus(20)) << moves;
+    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), game->state().score) << moves;
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
     GameData::getInstance()->setMaxLevel(1);
