@@ -112,11 +112,7 @@ TEST_F(Flight, GuidesShowTheAimTheTouchJustMade) {
   GameScene* game = startLevel({{8, 0, 0, 0, 0, 1, 1}});
   ASSERT_NE(game, nullptr);
   auto& d = engine::Director::getInstance().getEventDispatcher();
-  auto at = [game](double degrees) {
-    double a = degrees * M_PI / 180;
-    return engine::Vec2(static_cast<float>(game->state().shooterOrigin.x + 150 * std::cos(a)),
-                        static_cast<float>(game->state().shooterOrigin.y + 150 * std::sin(a)));
-  };
+  auto at = [game](double degrees) { return game->aimPoint(degrees); };
   d.dispatchTouch(Phase::Began, at(45));
   d.dispatchTouch(Phase::Moved, at(135));
   EXPECT_NEAR(directionOf(game->guideDots()), 135, 1e-3);

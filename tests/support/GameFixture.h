@@ -93,9 +93,7 @@ class GameFixture : public ::testing::Test {
 
   // Fires at an angle (degrees, 90 = up) as a player would: down, move, lift.
   static void shoot(GameScene* game, float degrees) {
-    double a = degrees * M_PI / 180;
-    engine::Vec2 p(static_cast<float>(game->state().shooterOrigin.x + 150 * std::cos(a)),
-                   static_cast<float>(game->state().shooterOrigin.y + 150 * std::sin(a)));
+    engine::Vec2 p = game->aimPoint(degrees);
     auto& d = engine::Director::getInstance().getEventDispatcher();
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, p);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Moved, p);
