@@ -3,22 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+const BoardBubble Board::kNoBubble{};
+
 namespace {
-const BoardBubble kNoBubble{};
 size_t rowIndex(RowCol c) { return static_cast<size_t>(c.row); }
 size_t columnIndex(RowCol c) { return static_cast<size_t>(c.column); }
 }  // namespace
-
-CellInfo Board::cell(int row, int column) const {
-  const BoardBubble& b = at({row, column});
-  if (!b.occupied()) return {};
-  return {true, b.color, b.type};
-}
-
-const BoardBubble& Board::at(RowCol c) const {
-  if (!isInsideBoard(c.row, c.column)) return kNoBubble;
-  return cells_[rowIndex(c)][columnIndex(c)];
-}
 
 BoardBubble* Board::find(RowCol c) {
   if (!isInsideBoard(c.row, c.column)) return nullptr;
@@ -31,6 +21,10 @@ void Board::put(RowCol c, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown) {
   BoardBubble& b = cells_[rowIndex(c)][columnIndex(c)];
   if (!b.occupied()) ++bubbles_;
   b = {color, type, countdown, COLOR_NONE, nextAge_++};
+  if (arrivals_.size() > 2 * static_cast<size_t>(bubbles_) + 64) {
+    std::erase_if(arrivals_, [this](const auto& a) { return at(a.first).age != a.second; });
+  }
+  arrivals_.push_back({c, b.age});
 }
 
 void Board::clear(RowCol c) {
@@ -56,18 +50,10 @@ void Board::setSpawnColor(RowCol c, int color) {
 }
 
 std::vector<RowCol> Board::cellsOldestFirst() const {
-  std::vector<std::pair<long, RowCol>> aged;
-  aged.reserve(static_cast<size_t>(bubbles_));
-  for (int r = 0; r < BOARD_ROWS; ++r) {
-    for (int c = 0; c < columnsInRow(r); ++c) {
-      const BoardBubble& b = cells_[static_cast<size_t>(r)][static_cast<size_t>(c)];
-      if (b.occupied()) aged.push_back({b.age, {r, c}});
-    }
-  }
-  std::sort(aged.begin(), aged.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<RowCol> list;
-  list.reserve(aged.size());
-  for (const auto& entry : aged) list.push_back(entry.second);
+  list.reserve(static_cast<size_t>(bubbles_));
+  for (const auto& [cell, age] : arrivals_)
+    if (at(cell).age == age) list.push_back(cell);
   return list;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "Classes/board/BoardGrid.h"
@@ -20,9 +21,15 @@ struct BoardBubble {
 
 class Board : public BoardGrid {
  public:
-  CellInfo cell(int row, int column) const override;
+  CellInfo cell(int row, int column) const override {
+    const BoardBubble& b = at({row, column});
+    return b.occupied() ? CellInfo{true, b.color, b.type} : CellInfo{};
+  }
   // The bubble of a cell; an empty one for cells outside the grid.
-  const BoardBubble& at(RowCol c) const;
+  const BoardBubble& at(RowCol c) const {
+    return isInsideBoard(c.row, c.column) ? cells_[static_cast<size_t>(c.row)][static_cast<size_t>(c.column)]
+                                          : kNoBubble;
+  }
   // Places a new bubble (the newest); a bubble already there is replaced. Ignored outside the grid.
   void put(RowCol c, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown = 0);
   void clear(RowCol c);
@@ -43,8 +50,12 @@ class Board : public BoardGrid {
   std::vector<RowCol> anchorCells;
 
  private:
+  static const BoardBubble kNoBubble;
   BoardBubble* find(RowCol c);
   std::array<std::array<BoardBubble, BOARD_COLUMNS>, BOARD_ROWS> cells_{};
+  // Every bubble put, in arrival order; entries whose cell has been cleared or refilled since are
+  // stale and skipped, and dropped once they outnumber the bubbles.
+  std::vector<std::pair<RowCol, long>> arrivals_;
   long nextAge_ = 0;
   int bubbles_ = 0;
 };
