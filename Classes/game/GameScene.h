@@ -276,7 +276,9 @@ class GameScene : public engine::Layer,
   // Fires the ready bubble along `direction` when the game takes a shot now.
   void fireToward(engine::Vec2 direction);
   void initKeyboard();
-  bool acceptsKeyboard() const;
+  // The screen takes input of its own: its touches are on (the controls) and no dialog or tutorial
+  // card covers it.
+  bool isUncovered() const;
   void showKeyboardAngle(bool shown);
   // A touch may aim: a bubble in the shooter, the game open, no shot's chain running.
   bool isAimable() const;

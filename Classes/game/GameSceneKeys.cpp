@@ -45,7 +45,7 @@ void GameScene::initKeyboard() {
   angleTag_->addChild(angleLabel_);
 }
 
-bool GameScene::acceptsKeyboard() const {
+bool GameScene::isUncovered() const {
   if (hasTutorialCard() || !touchListener || !touchListener->isEnabled()) return false;
   for (const Node* child : getChildren())
     if (isDialog(child)) return false;
@@ -57,7 +57,7 @@ bool GameScene::acceptsKeyboard() const {
 }
 
 void GameScene::onKeyboardKey(KeyCode key) {
-  if (!acceptsKeyboard()) return;
+  if (!isUncovered()) return;
   bool fine = Director::getInstance().getEventDispatcher().isFineModifierHeld();
   float step = fine ? 0.1f : 1.0f;
   // A key does what its button does, and only while the button is there to press.
@@ -82,7 +82,7 @@ void GameScene::onKeyboardKey(KeyCode key) {
 }
 
 bool GameScene::turnAim(float degrees) {
-  if (aiming_ || !isAimable() || !acceptsKeyboard()) return false;
+  if (aiming_ || !isAimable() || !isUncovered()) return false;
   // Tenths of a degree exactly, so that ten fine steps make one whole one.
   float angle = std::round((shotAngle + degrees) * 10) / 10;
   angle = std::fmin(std::fmax(angle, kLowestKeyboardAngle), 180 - kLowestKeyboardAngle);
@@ -97,7 +97,7 @@ bool GameScene::turnAim(float degrees) {
 }
 
 bool GameScene::fireAlongAim() {
-  if (aiming_ || !isAimable() || !acceptsKeyboard() || leftBubbleCount <= 0) return false;
+  if (aiming_ || !isAimable() || !isUncovered() || leftBubbleCount <= 0) return false;
   float angle = std::fmin(std::fmax(shotAngle, kLowestKeyboardAngle), 180 - kLowestKeyboardAngle);
   showKeyboardAngle(false);
   fireToward(directionAt(angle));

@@ -134,7 +134,8 @@ bool GameScene::aim(Vec2 point) {
     if (isAimable()) aimAt(point);
     return true;
   }
-  if (!isAimable()) return false;
+  // A touch reaches this only when nothing covers the screen; a command is held to the same.
+  if (!isAimable() || !isUncovered()) return false;
   if (Node* swap = layerBottom->getChildByTag(1)) {
     Size size = swap->getBoundingBox().size;
     Vec2 local = swap->convertToNodeSpace(point);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Classes/dialogs/PauseLayer.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -48,6 +49,14 @@ TEST_F(Commands, AimFireAndSwapAreTakenOnlyWhenAPlayerCouldDoTheSame) {
     if (c.aims) game->cancelAim();
   }
   EXPECT_FALSE(game->fire()) << "no finger down";
+  // Covered by a dialog the screen takes no aim: a finger there would touch the dialog.
+  game->openSettings();
+  auto* settings = childOfType<PauseLayer>(game);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(game->aim(game->aimPoint(90)));
+  settings->removeFromParent();
+  EXPECT_TRUE(game->aim(game->aimPoint(90)));
+  game->cancelAim();
 
   PlayState before = game->state();
   ASSERT_TRUE(game->swap());
