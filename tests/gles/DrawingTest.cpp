@@ -251,8 +251,9 @@ TEST_F(GlesDrawing, ConsecutivePicturesOfOneTextureGoOutInOneDrawCall) {
     int drawCalls;
   };
   const Case cases[] = {
-      {"one picture", 200, false, 2},  // the background, then every sprite
-      {"two pictures taking turns", 10, true, 11},
+      // The opaque background clears the frame; it draws nothing.
+      {"one picture", 200, false, 1},
+      {"two pictures taking turns", 10, true, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,7 +272,7 @@ TEST_F(GlesDrawing, ConsecutivePicturesOfOneTextureGoOutInOneDrawCall) {
       EXPECT_EQ(stats.culled, 100);  // rows at 500 and above lie beyond the 480 units shown
     }
   }
-  // Texts of one font share the glyph atlas: three labels, one draw call after the background.
+  // Texts of one font share the glyph atlas: three labels, one draw call.
   Scene* scene = sceneOn(kBlack);
   for (int i = 0; i < 3; ++i) {
     auto* label = Label::createWithSystemFont("Level " + std::to_string(i), "Arial", 20);
@@ -280,7 +281,7 @@ TEST_F(GlesDrawing, ConsecutivePicturesOfOneTextureGoOutInOneDrawCall) {
   }
   draw(scene);
   EXPECT_EQ(renderer().lastFrameStats().textLines, 3);
-  EXPECT_EQ(renderer().lastFrameStats().drawCalls, 2);
+  EXPECT_EQ(renderer().lastFrameStats().drawCalls, 1);
 }
 
 TEST_F(GlesDrawing, AMissingOrDamagedPictureIsLoggedOnceAndSkipped) {
