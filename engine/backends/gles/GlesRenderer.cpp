@@ -413,7 +413,8 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (path.empty()) {
       logSystem("gles", "picture not found: %s", file.c_str());
-    } else if (!image.load(path, &error)) {
+    } else if (std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
+               !image.decode(bytes.data(), bytes.size(), &error)) {
       logSystem("gles", "picture %s unreadable: %s", file.c_str(), error.c_str());
     } else if (image.width > largest || image.height > largest) {
       logSystem("gles", "picture %s: %d × %d is beyond this GPU's %d a side", file.c_str(), image.width,

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,7 @@ int ceilPixels(long value) { return floorPixels(value + 63); }
 }  // namespace
 
 struct GlyphAtlas::Face {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads them in place
   FT_Face face = nullptr;
   hb_font_t* shaper = nullptr;
   hb_buffer_t* buffer = nullptr;
@@ -53,7 +55,13 @@ GlyphAtlas::Face* GlyphAtlas::face(const std::string& file, int pixelSize) {
   if (!library_) return nullptr;
   return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<Face, CloseFace> {
     std::unique_ptr<Face, CloseFace> made(new Face);
-    FT_Error error = FT_New_Face(library_, file.c_str(), 0, &made->face);
+    // Read through FileUtils, as the layout reads them: on a phone the assets are not files.
+    auto& bytes = files_[file];
+    if (!bytes) bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
+    made->bytes = bytes;
+    FT_Error error = bytes->empty() ? FT_Err_Cannot_Open_Resource
+                                    : FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
+                                                         0, &made->face);
     if (error == 0 && !FT_IS_SCALABLE(made->face)) error = FT_Err_Invalid_Pixel_Size;
     if (error == 0) error = FT_Set_Char_Size(made->face, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0);
     if (error == 0) {
