@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +99,18 @@ class DelayedKill {
   std::thread thread_;
 };
 
+// How long, in microseconds, a kill may wait: about `steps` times what one `step()` takes (timed
+// on two of them), and at least `least`, so that on a slow machine or under an emulator of another
+// processor the kill still lands among the writes rather than before the first. 0 when the driver
+// went during the timing.
+template <class Step>
+int killWindow(int least, int steps, Step step) {
+  auto start = std::chrono::steady_clock::now();
+  if (!step() || !step()) return 0;
+  auto each = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 2;
+  return static_cast<int>(std::min<long long>(std::max<long long>(least, steps * each.count()), 10'000'000));
+}
+
 // A driver on the test's data folder, talked to through pipes, that the test kills.
 class DriverProcess {
  public:
@@ -131,20 +144,24 @@ TEST_F(KillTest, DriverWritesAnsweredBeforeAKillAreKept) {
   for (int kill = 0; kill < 60; ++kill) {
     DriverProcess driver(data.path());
     ASSERT_GT(driver.pid(), 0);
-    // The kill lands anywhere in the first few dozen writes after the driver has started.
     ASSERT_TRUE(driver.send("store get k0\n"));
+    auto write = [&] {
+      std::string key = keyName(static_cast<int>(random() % kKeys));
+      long value = ++counter;
+      // Some values go through a frame too, so that the kill may land between frames.
+      bool alive = driver.send("store set " + key + " " + std::to_string(value) + "\nframes 1\n");
+      if (alive && driver.answeredOk()) {
+        acknowledged[key] = value;
+        ++writes;
+      }
+      return alive && driver.receive();
+    };
+    // The kill lands anywhere in the first few dozen writes after the driver has started.
+    int window = killWindow(30000, 25, write);
+    ASSERT_GT(window, 0);
     {
-      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
-      for (bool alive = true; alive;) {
-        std::string key = keyName(static_cast<int>(random() % kKeys));
-        long value = ++counter;
-        // Some values go through a frame too, so that the kill may land between frames.
-        alive = driver.send("store set " + key + " " + std::to_string(value) + "\nframes 1\n");
-        if (alive && driver.answeredOk()) {
-          acknowledged[key] = value;
-          ++writes;
-        }
-        alive = alive && driver.receive();
+      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, window)(random)));
+      while (write()) {
       }
     }
     ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
@@ -165,12 +182,17 @@ TEST_F(KillTest, ACommandsSeveralWritesAreKeptWholeOrNotAtAll) {
     DriverProcess driver(data.path());
     ASSERT_GT(driver.pid(), 0);
     ASSERT_TRUE(driver.send("store get coins\n"));
+    auto award = [&] {
+      std::string key = "g" + std::to_string(++grant);
+      bool alive = driver.send("host award " + key + " 1\n");
+      if (alive && driver.answeredOk()) answered.push_back(key);
+      return alive;
+    };
+    int window = killWindow(20000, 12, award);
+    ASSERT_GT(window, 0);
     {
-      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-      for (bool alive = true; alive;) {
-        std::string key = "g" + std::to_string(++grant);
-        alive = driver.send("host award " + key + " 1\n");
-        if (alive && driver.answeredOk()) answered.push_back(key);
+      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, window)(random)));
+      while (award()) {
       }
     }
     ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
