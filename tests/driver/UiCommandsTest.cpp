@@ -138,6 +138,17 @@ TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrA
   }
 }
 
+// Level 4 opens with a tutorial card that closes itself on the touch it takes: the press is
+// refused naming the card, which the answer may still read although it has left the screen.
+TEST(UiCommandsOnAGame, APressThatATutorialCardTakesAndClosesOnNamesTheCard) {
+  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  auto answers = run("--seed 5 --now 1700000000", {"start", "play 4", "button 20", "state"});
+  ASSERT_EQ(answers.size(), 4u) << "the driver died on the press";
+  EXPECT_EQ(errorOf(answers[2]), "button 20 in GameScene is covered by GuideLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[3], "scene")), "GameScene");
+  release(answers);
+}
+
 }  // namespace
 
 namespace {
