@@ -12,7 +12,7 @@ WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -91,6 +91,16 @@ FUZZ_SMOKE_SECONDS ?= 3
 FUZZ_BUILD ?= build-fuzz
 fuzz: build fuzz-build
 	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The driver itself under random sessions of every command with hostile arguments, on the sanitizer
+# build (scripts/fuzz-driver.py): FUZZ_SECONDS with FUZZ_JOBS workers; stops at the first finding
+# and prints it cut down to the fewest lines that still fail. Not part of `make test`.
+FUZZ_JOBS ?= 4
+fuzz-driver: deps
+	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target bubble-sim
+	python3 scripts/fuzz-driver.py --sim $(ASAN_BUILD)/bin/bubble-sim --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
+	  --out $(ASAN_BUILD)/fuzz-driver
 
 fuzz-build:
 	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
