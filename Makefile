@@ -26,12 +26,17 @@ build: deps
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
 # and the phone's library-only configuration configured, so that it cannot rot unseen (its sources
 # are the normal build's, which links the same libbubblecore from them; `make library` builds it).
+# A test that cannot find what it needs (bubble-sim, the asset tree, the shipped levels) fails here
+# instead of skipping (BUBBLE_TESTS_REQUIRE_ALL): `make test` builds all of it. Then the bridge under
+# ThreadSanitizer, every fuzz target for a few seconds (side by side) and the page.
 test: build library-config
 	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	cd $(BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory tsan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_PARALLEL=1
 	$(MAKE) --no-print-directory test-web
 
 # The normal build's tests only, for a quick round while working.
@@ -89,8 +94,9 @@ bench-levels: build
 FUZZ_SECONDS ?= 30
 FUZZ_SMOKE_SECONDS ?= 3
 FUZZ_BUILD ?= build-fuzz
+FUZZ_PARALLEL ?= 0
 fuzz: build fuzz-build
-	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_PARALLEL=$(FUZZ_PARALLEL) BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The driver itself under random sessions of every command with hostile arguments, on the sanitizer
 # build (scripts/fuzz-driver.py): FUZZ_SECONDS with FUZZ_JOBS workers; stops at the first finding

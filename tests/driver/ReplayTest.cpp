@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string readAll(const std::string& path) {
 class Replay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
     std::string input = dir_.write("in.txt",
                                    "play 1\nstate\nshoot 80\nsettle\nshoot 100\nsettle\nshoot 10\nframes 30\n"
                                    "shoot 60\nsettle\nquit\n");
