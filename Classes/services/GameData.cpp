@@ -86,7 +86,8 @@ int GameData::getLifeShortageTime() { return getIntOr("lst", 0); }
 void GameData::setLifeShortageTime(int time) { setIntKey("lst", time); }
 
 int GameData::getCoinsCount() { return getIntOr("coins", 50); }
-void GameData::setCoinsCount(int coins) { setIntKey("coins", coins); }
+// A balance is never below 0: a price a caller did not check against it takes what there is.
+void GameData::setCoinsCount(int coins) { setIntKey("coins", coins < 0 ? 0 : coins); }
 void GameData::addCoinsCount(int delta) { setCoinsCount(saturatingAdd(getCoinsCount(), delta)); }
 
 int GameData::getCurrentLevel() { return getIntOr("level", 1); }
