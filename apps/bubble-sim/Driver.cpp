@@ -205,7 +205,7 @@ std::string Driver::handle(const std::string& line, bool* quit) {
       *quit = true;
       result = okResult();
     } else if (auto it = commands_.find(args[0]); it == commands_.end()) {
-      error = "unknown command: " + args[0];
+      error = "unknown command: " + shortQuote(args[0]);
     } else {
       std::vector<std::string> rest(args.begin() + 1, args.end());
       result = it->second(rest, &error);
@@ -225,6 +225,15 @@ std::string Driver::handle(const std::string& line, bool* quit) {
   std::free(text);
   json_decref(result);
   return out;
+}
+
+std::string shortQuote(const std::string& text) {
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown + 16) return text;
+  // Cut on a character boundary, so that the message stays valid UTF-8.
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\u2026 (" + std::to_string(text.size()) + " bytes)";
 }
 
 void Driver::addGenericCommands() {

@@ -488,7 +488,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     if (stop()) break;
     std::string where = "level " + std::to_string(level) + ", shot " + std::to_string(shots + 1) + ": ";
     if (frameNow() > input.frame && failure.empty()) {
-      failure = where + "'" + input.line + "' was typed at frame " + std::to_string(input.frame) +
+      failure = where + "'" + shortQuote(input.line) + "' was typed at frame " + std::to_string(input.frame) +
                 ", the replay is already at frame " + std::to_string(frameNow());
       if (stop()) break;
     }
@@ -500,7 +500,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     json_t* refusal = parsed ? json_object_get(parsed.get(), "error") : nullptr;
     std::string refusedNow = refusal ? json_string_value(refusal) : "";
     if (refusedNow != input.refused && failure.empty()) {
-      failure = where + "'" + input.line + "' at frame " + std::to_string(input.frame) +
+      failure = where + "'" + shortQuote(input.line) + "' at frame " + std::to_string(input.frame) +
                 (refusedNow.empty() ? " was taken" : " was refused (" + refusedNow + ")") + ", recorded " +
                 (input.refused.empty() ? "taken" : "refused (" + input.refused + ")");
       if (stop()) break;
