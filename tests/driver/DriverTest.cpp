@@ -63,6 +63,25 @@ TEST_F(Driver, AHugeUnknownCommandIsQuotedByItsStartOnly) {
   release(answers);
 }
 
+// Stored numbers at the ends of int, each on the path that once did arithmetic on it unchecked (the
+// alarm's delay, the level map, the rewarded video): the driver answers every command, which under
+// the sanitizers means that nothing overflowed.
+TEST_F(Driver, StoredNumbersAtTheEndsOfIntOverflowNothing) {
+  const std::vector<std::vector<std::string>> sessions = {
+      {"start", "store set life -2147483648", "background", "foreground"},
+      {"store set level -2147483648", "start", "frames 30"},
+      {"start", "store set trt 2147483647", "host video 1", "button 11", "frames 60", "button 1", "wait 4",
+       "frames 60"},
+  };
+  for (const auto& commands : sessions) {
+    SCOPED_TRACE(commands[1]);
+    auto answers = run("--seed 2 --now 1700000000", commands);
+    EXPECT_EQ(answers.size(), commands.size());
+    for (json_t* answer : answers) EXPECT_EQ(errorOf(answer), "");
+    release(answers);
+  }
+}
+
 TEST_F(Driver, AimShootStateAndSettleTellTheTruth) {
   TempDir dir;
   std::string stages = "<stages>";
