@@ -31,7 +31,7 @@ constexpr FixedKey kFixedKeys[] = {
 constexpr NumberedKey kNumberedKeys[] = {
     {"score", false, 0, INT_MAX},
     {"lvs_", true, 0, 1},
-    {"unlimited_nav_", false, 0, INT_MAX},
+    {"unlimited_nav_", false, INT_MIN, INT_MAX},  // a purchase time, before 1970 on a clock set back
 };
 
 }  // namespace
