@@ -1,0 +1,5 @@
+#include "jni/PhoneRenderer.h"
+
+#include "engine/backends/android/ActivityGlue.h"
+
+void installPhoneRenderer(engine::ActivityGlue&) {}
