@@ -11,7 +11,7 @@ packages=(
   libpng-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei python3-fonttools
   emscripten chromium dpkg-dev tcl python3
 )
 
