@@ -9,7 +9,6 @@
 #include "Classes/GameLaunch.h"
 #include "engine/backends/android/ActivityGlue.h"
 #include "engine/jni/JniHelper.h"
-#include "jni/PhoneRenderer.h"
 
 using engine::ActivityGlue;
 using engine::JniHelper;
@@ -25,7 +24,6 @@ ActivityGlue& glue() {
     ActivityGlue& g = ActivityGlue::getInstance();
     g.setGameHooks({[] { GameLaunch::callBeforeEachScreen([] { ActivityGlue::getInstance().adoptSurfaceShape(); }); },
                     &GameLaunch::afterFrame});
-    installPhoneRenderer(g);
     return true;
   }();
   (void)wired;

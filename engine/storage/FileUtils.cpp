@@ -136,7 +136,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 
   std::string found;
   if (real[0] == '/') {
-    if (isRegularFile(real)) found = real;
+    if (isFileAt(real)) found = real;  // a file on disk, or a full path inside the archive
   } else {
     for (const auto* list : {&frontPaths_, &searchPaths_}) {
       for (const std::string& searchPath : *list) {

@@ -48,6 +48,11 @@ void ActivityGlue::setRendererFactory(std::function<std::unique_ptr<SurfaceRende
   rendererFactory_ = std::move(factory);
 }
 
+void ActivityGlue::setTextMeasure(
+    std::function<Size(const std::string& text, const std::string& fontName, float fontSize)> measure) {
+  platform().setTextMeasure(std::move(measure));
+}
+
 std::string ActivityGlue::start(const HostStartData& data) {
   std::unique_ptr<AssetArchive> package;
   std::string error;

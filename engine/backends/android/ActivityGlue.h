@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/platform/Letterbox.h"
 
 namespace engine {
@@ -88,6 +89,8 @@ class ActivityGlue {
   void setGameHooks(GameHooks hooks);
   // Makes the renderer once the GL thread is known; without one the game runs and draws nothing.
   void setRendererFactory(std::function<std::unique_ptr<SurfaceRenderer>()> factory);
+  // How labels measure their text (the renderer's fonts); an estimate until set.
+  void setTextMeasure(std::function<Size(const std::string& text, const std::string& fontName, float fontSize)> measure);
 
   // Any thread. Opens the package now, so that the activity can show why the game cannot start:
   // an empty answer when it opened, else the reason (also in the system log). A later call (a new

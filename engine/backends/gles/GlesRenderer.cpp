@@ -379,7 +379,9 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (path.empty()) {
       logSystem("gles", "picture not found: %s", file.c_str());
-    } else if (!image.load(path, &error)) {
+    } else if (std::string bytes; !FileUtils::getInstance()->readFullPath(path, &bytes) ||
+                                  !image.decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error)) {
+      if (error.empty()) error = "cannot be read";
       logSystem("gles", "picture %s unreadable: %s", file.c_str(), error.c_str());
     } else if (image.width > largest || image.height > largest) {
       logSystem("gles", "picture %s: %d × %d is beyond this GPU's %d a side", file.c_str(), image.width,
