@@ -365,6 +365,22 @@ void GlesRenderer::addFan(const Point* points, int count, Color4B color) {
   }
 }
 
+// An upright quad lies on whole pixels, as the desktop's copies do: a picture shown at its own size
+// then samples its pixels exactly instead of blurring them across two, and edges stay sharp.
+void GlesRenderer::snapToPixels(Point corners[4]) {
+  for (int k = 0; k < 4; ++k) corners[k] = Point{std::round(corners[k].x), std::round(corners[k].y)};
+}
+
+GlesRenderer::FrameStats::Box GlesRenderer::boxOf(const Point* points, int count) {
+  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
+    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
+  }
+  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+          static_cast<int>(std::ceil(x1) - std::floor(x0)), static_cast<int>(std::ceil(y1) - std::floor(y0))};
+}
+
 // --- pictures ---
 
 const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
@@ -437,6 +453,11 @@ void GlesRenderer::drawTexture(const std::string& textureFile, const Rect& textu
     float v = rotated ? r.minY() + fx * r.size.width : r.minY() + (1 - fy) * r.size.height;
     uv[k] = {u / t->width, v / t->height};
   }
+  if (transform.b == 0 && transform.c == 0) {
+    snapToPixels(corners);
+  } else if (isVisible(corners, 4)) {
+    stats_.turnedBoxes.push_back(boxOf(corners, 4));
+  }
   ++stats_.pictures;
   if (additive_) ++stats_.additive;
   addQuad(BatchKey{t->id, additive_, false}, corners, uv, color);
@@ -451,6 +472,7 @@ void GlesRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transf
   Point corners[4];
   for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
   if (!recordingStencil_) ++stats_.rectangles;
+  if (transform.b == 0 && transform.c == 0) snapToPixels(corners);
   addFan(corners, 4, color);
 }
 
@@ -499,9 +521,11 @@ void GlesRenderer::drawText(const std::string& text, const std::string& fontName
     float x = align == TextAlign::Left     ? 0
               : align == TextAlign::Center ? (box.width - line.width) / 2
                                            : box.width - line.width;
-    const GlyphAtlas::Line* glyphs = line.text.empty() || recordingStencil_
-                                         ? nullptr
-                                         : glyphs_->line(layout.fontFile, pixelSize, line.text);
+    const GlyphAtlas::Line* glyphs = nullptr;
+    if (!line.text.empty() && !recordingStencil_ && hidden_ == 0) {
+      glyphs = glyphs_->line(layout.fontFile, pixelSize, line.text);
+      boundTexture_ = 0;  // the atlas may have bound its texture to add glyphs
+    }
     float quadHeight = glyphs ? static_cast<float>(glyphs->height) / pixelsPerUnit : layout.lineHeight;
     if (recordingStencil_ && !line.text.empty()) {
       // A text in a stencil counts by its line's box.
@@ -523,13 +547,7 @@ void GlesRenderer::drawText(const std::string& text, const std::string& fontName
                           toPixels(atLine, {0, static_cast<float>(glyphs->height)})};
       if (isVisible(outline, 4)) {
         ++stats_.textLines;
-        float x0 = outline[0].x, x1 = x0, y0 = outline[0].y, y1 = y0;
-        for (const Point& p : outline) {
-          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-        }
-        stats_.textBoxes.push_back({static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                                    static_cast<int>(std::ceil(x1) - std::floor(x0)),
-                                    static_cast<int>(std::ceil(y1) - std::floor(y0))});
+        stats_.textBoxes.push_back(boxOf(outline, 4));
         BatchKey key{glyphs_->texture(), false, true};
         for (const GlyphAtlas::Glyph& g : glyphs->glyphs) {
           // The picture's y runs down: atLine turns it.

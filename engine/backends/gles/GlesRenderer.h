@@ -81,11 +81,12 @@ class GlesRenderer : public Renderer {
     int additive = 0;   // pictures drawn adding their light
     int clips = 0, stencilClips = 0;  // clips begun; of them, drawn through the stencil buffer
     int culled = 0;     // shapes dropped outside the visible area
-    // Boxes (target pixels, origin top-left) of the text lines drawn.
+    // Boxes (target pixels, origin top-left) of the text lines drawn, and of the pictures drawn
+    // turned (neither upright nor on whole pixels: their edges are sampled between pixels).
     struct Box {
       int x, y, width, height;
     };
-    std::vector<Box> textBoxes;
+    std::vector<Box> textBoxes, turnedBoxes;
   };
   const FrameStats& lastFrameStats() const { return lastStats_; }
 
@@ -131,6 +132,8 @@ class GlesRenderer : public Renderer {
   const Texture* texture(const std::string& file);
   bool isVisible(const Point* points, int count);
   bool isUprightRectangle(size_t from, Area* out) const;
+  static void snapToPixels(Point corners[4]);
+  static FrameStats::Box boxOf(const Point* points, int count);
   // Geometry, corners in target pixels running round the quad.
   void addQuad(const BatchKey& key, const Point corners[4], const Point uv[4], Color4B color);
   void addFan(const Point* points, int count, Color4B color);
