@@ -71,7 +71,8 @@ class ActivityGlueTest : public ::testing::Test {
   static std::string screen() {
     engine::Scene* scene = Director::getInstance().getRunningScene();
     if (!scene || scene->getChildrenCount() == 0) return "";
-    return typeid(*scene->getChildren().front()).name();
+    const engine::Node& front = *scene->getChildren().front();
+    return typeid(front).name();
   }
   static bool touchActive() { return Director::getInstance().getEventDispatcher().isTouchActive(); }
 
