@@ -7,8 +7,12 @@ LIB_BUILD ?= build-lib
 TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Every build made here fails on a warning; WERROR=OFF lets a newer compiler's new warnings through.
+WERROR ?= ON
+export BUBBLE_WERROR := $(WERROR)
+CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -16,18 +20,26 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
 # and the phone's library-only build, linked and checked for what it needs of the system.
 test: build library
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 	$(MAKE) --no-print-directory test-web
+
+# The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
+# with Debian's GCC and glibc, every test and golden replay run under qemu-user (scripts/test-arm.sh;
+# about 20 processor-minutes per processor). ARM_ARCHES picks one.
+ARM_ARCHES ?= arm64 armhf
+test-arm: build
+	bash scripts/install-arm-deps.sh
+	JOBS=$(JOBS) bash scripts/test-arm.sh $(BUILD)/assets $(ARM_ARCHES)
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -47,11 +59,11 @@ library: library-config
 	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
-	cmake -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
 
 # The bridge and its threaded test under ThreadSanitizer.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_bridge
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
 
@@ -90,7 +102,7 @@ fuzz: build fuzz-build
 	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 fuzz-build:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 # The game in a web page (build/web) with Debian's Emscripten; the libraries for wasm are built
@@ -99,7 +111,7 @@ WEB ?= build/web
 WEB_BUILD ?= build/web-build
 WASM_LIBS ?= build/wasm-libs
 web: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target assets
 	JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS)
 	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS)
@@ -115,4 +127,4 @@ bench-web: web
 	python3 tests/web/browser_test.py --bench $(WEB) build/web-shots $(BUILD)/assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-arm64 build-arm64-lib build-armhf build-armhf-lib
