@@ -136,7 +136,9 @@ TEST_P(GlesScreens, MatchTheDesktopRenderer) {
   commands.push_back("screenshot " + glesFile + " " + std::to_string(kScale) + " gles");
   std::string options = std::string("--seed 5 --now 1700000000 --lang ") + s.language;
   if (s.ownLevel) options += " --overlay " + overlay.path();
-  auto answers = run(options, commands);
+  int status = -1;
+  auto answers = run(options, commands, "", &status);
+  EXPECT_EQ(status, 0) << "the driver's exit (under the sanitizers: a leak or an error at exit)";
   ASSERT_EQ(answers.size(), commands.size());
   for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(errorOf(answers[i]), "") << commands[i];
   EXPECT_EQ(shownOf(answers[answers.size() - 3]), s.shown);

@@ -66,10 +66,9 @@ EglOffscreen::~EglOffscreen() {
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, static_cast<EGLContext>(context_));
   }
-  if (display) {
-    eglTerminate(display);
-    eglReleaseThread();
-  }
+  // The display stays initialised (EGL hands out the same one to the next open): terminating it
+  // unloads Mesa's driver, whose memory kept until exit LeakSanitizer then cannot name or allow.
+  if (display) eglReleaseThread();
 }
 
 void EglOffscreen::dropFramebuffer() {

@@ -224,11 +224,9 @@ void GlesRenderer::beginFrame(Size designSize) {
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xFF);
-  glClearColor(0, 0, 0, 1);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  clearPending_ = true;
+  stencilCleared_ = false;
   glEnable(GL_BLEND);
-  glEnable(GL_SCISSOR_TEST);
   scissor_ = area_;
   applyScissor();
 
@@ -254,7 +252,19 @@ void GlesRenderer::beginFrame(Size designSize) {
   blendAdditive_ = -1;
 }
 
+// The frame starts black, unless its first shape is an opaque fill of the whole target (a scene's
+// background colour): that fill then clears it, and the target is written once instead of twice.
+void GlesRenderer::clearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  applyScissor();
+}
+
 void GlesRenderer::endFrame() {
+  clearIfPending();
   flush();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
@@ -267,6 +277,13 @@ void GlesRenderer::setBlendAdditive(bool additive) { additive_ = additive; }
 // --- geometry and batches ---
 
 void GlesRenderer::applyScissor() {
+  // Off when it would cut nothing: a clear of the whole target can then take the fast way.
+  if (scissor_.x <= 0 && scissor_.y <= 0 && scissor_.x + scissor_.width >= targetWidth_ &&
+      scissor_.y + scissor_.height >= targetHeight_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
   // GL counts rows from the bottom.
   glScissor(scissor_.x, targetHeight_ - scissor_.y - scissor_.height, std::max(0, scissor_.width),
             std::max(0, scissor_.height));
@@ -301,6 +318,7 @@ void GlesRenderer::flush() {
     vertices_.clear();
     return;
   }
+  clearIfPending();
   GLuint program = batch_.texture == 0 ? colourProgram_ : batch_.glyphs ? glyphProgram_ : texturedProgram_;
   if (program != currentProgram_) {
     glUseProgram(program);
@@ -395,9 +413,8 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (path.empty()) {
       logSystem("gles", "picture not found: %s", file.c_str());
-    } else if (std::string bytes; !FileUtils::getInstance()->readFullPath(path, &bytes) ||
-                                  !image.decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &error)) {
-      if (error.empty()) error = "cannot be read";
+    } else if (std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
+               !image.decode(bytes.data(), bytes.size(), &error)) {
       logSystem("gles", "picture %s unreadable: %s", file.c_str(), error.c_str());
     } else if (image.width > largest || image.height > largest) {
       logSystem("gles", "picture %s: %d × %d is beyond this GPU's %d a side", file.c_str(), image.width,
@@ -472,7 +489,23 @@ void GlesRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transf
   Point corners[4];
   for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
   if (!recordingStencil_) ++stats_.rectangles;
-  if (transform.b == 0 && transform.c == 0) snapToPixels(corners);
+  if (transform.b == 0 && transform.c == 0) {
+    snapToPixels(corners);
+    // A scene's opaque background over the whole target as its first shape: a clear does the same
+    // for a fraction of the cost (and on a tiling GPU almost nothing), instead of blending every pixel.
+    Point low = corners[0], high = corners[2];
+    if (clearPending_ && color.a == 255 && !recordingStencil_ && clips_.empty() && scissor_.x == 0 &&
+        scissor_.y == 0 && scissor_.width == targetWidth_ && scissor_.height == targetHeight_ &&
+        std::min(low.x, high.x) <= 0 && std::min(low.y, high.y) <= 0 &&
+        std::max(low.x, high.x) >= static_cast<float>(targetWidth_) &&
+        std::max(low.y, high.y) >= static_cast<float>(targetHeight_)) {
+      clearPending_ = false;
+      glClearColor(static_cast<float>(color.r) / 255, static_cast<float>(color.g) / 255,
+                   static_cast<float>(color.b) / 255, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      return;
+    }
+  }
   addFan(corners, 4, color);
 }
 
@@ -657,6 +690,16 @@ void GlesRenderer::beginClip(bool inverted) {
   frame.stencilMaskBefore = stencilMask_;
   ++stats_.stencilClips;
   auto bit = 1u << stencilDepth_;
+  clearIfPending();
+  if (!stencilCleared_) {
+    // Once a frame, when a stencil is first needed; each clip clears its own bit as it ends.
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+    stencilCleared_ = true;
+  }
   glEnable(GL_STENCIL_TEST);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glStencilMask(bit);

@@ -139,6 +139,7 @@ class GlesRenderer : public Renderer {
   void addFan(const Point* points, int count, Color4B color);
   void use(const BatchKey& key, size_t vertices, size_t indices);
   void flush();
+  void clearIfPending();
   void applyScissor();
   void drawStencilGeometry(size_t from);
 
@@ -148,6 +149,8 @@ class GlesRenderer : public Renderer {
   Area area_{};
   float scale_ = 1, originX_ = 0, originY_ = 0;
   bool additive_ = false;
+  bool clearPending_ = false;    // the frame's black clear is still to come
+  bool stencilCleared_ = false;  // in this frame
 
   bool ready_ = false;
   bool failed_ = false;  // the shaders did not build (said once)

@@ -22,7 +22,7 @@ int ceilPixels(long value) { return floorPixels(value + 63); }
 }  // namespace
 
 struct GlyphAtlas::Face {
-  std::string bytes;  // the font file, which FreeType reads from memory for as long as the face lives
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads them in place
   FT_Face face = nullptr;
   hb_font_t* shaper = nullptr;
   hb_buffer_t* buffer = nullptr;
@@ -55,11 +55,13 @@ GlyphAtlas::Face* GlyphAtlas::face(const std::string& file, int pixelSize) {
   if (!library_) return nullptr;
   return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<Face, CloseFace> {
     std::unique_ptr<Face, CloseFace> made(new Face);
-    // Through FileUtils, so that a font inside the application package opens too.
-    FT_Error error = FileUtils::getInstance()->readFullPath(file, &made->bytes)
-                         ? FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(made->bytes.data()),
-                                              static_cast<FT_Long>(made->bytes.size()), 0, &made->face)
-                         : FT_Err_Cannot_Open_Resource;
+    // Read through FileUtils, as the layout reads them: on a phone the assets are not files.
+    auto& bytes = files_[file];
+    if (!bytes) bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
+    made->bytes = bytes;
+    FT_Error error = bytes->empty() ? FT_Err_Cannot_Open_Resource
+                                    : FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
+                                                         0, &made->face);
     if (error == 0 && !FT_IS_SCALABLE(made->face)) error = FT_Err_Invalid_Pixel_Size;
     if (error == 0) error = FT_Set_Char_Size(made->face, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0);
     if (error == 0) {

@@ -73,6 +73,7 @@ class GlyphAtlas {
     void operator()(Face* face) const;
   };
   FontCache<std::unique_ptr<Face, CloseFace>> faces_{kMaxOpenFaces};
+  std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;  // font bytes
   std::unordered_map<std::string, int> fileIds_;
   std::unordered_map<uint64_t, Slot> slots_;  // by file id, pixel size and glyph
   std::unordered_map<std::string, Line> lines_;
