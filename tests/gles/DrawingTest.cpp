@@ -53,6 +53,8 @@ class GlesDrawing : public ::testing::Test {
     platform_.setTextMeasurer([this](const std::string& text, const std::string& font, float size) {
       return fonts_.measure(text, font, size);
     });
+    // The built asset tree for its fonts, behind the test's own pictures.
+    FileUtils::getInstance()->setAssetRoot(BUBBLE_BINARY_DIR "/assets");
     FileUtils::getInstance()->clearSearchPathsFront();
     FileUtils::getInstance()->addSearchPathFront(assets.path());
     Director::getInstance().reset();
@@ -69,6 +71,7 @@ class GlesDrawing : public ::testing::Test {
     egl_.reset();
     Director::getInstance().reset();
     FileUtils::getInstance()->clearSearchPathsFront();
+    FileUtils::getInstance()->setAssetRoot("");
     setPlatform(nullptr);
   }
 

@@ -170,8 +170,8 @@ TEST_P(GlesScreens, MatchTheDesktopRenderer) {
 void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
 
 INSTANTIATE_TEST_SUITE_P(Table, GlesScreens, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<Screen>& test) {
-                           std::string name = test.param.name;
+                         [](const ::testing::TestParamInfo<Screen>& screen) {
+                           std::string name = screen.param.name;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
