@@ -56,9 +56,13 @@ void FileUtils::setAssetArchive(std::unique_ptr<AssetArchive> archive, const std
 }
 
 std::string FileUtils::archiveEntryOf(const std::string& fullPath) const {
-  if (!archive_) return {};
-  const std::string prefix = archive_->name() + "!/";
-  return fullPath.starts_with(prefix) ? fullPath.substr(prefix.size()) : std::string();
+  // Only the asset root's entries: the rest of the package is not the game's to read.
+  if (!archive_ || !fullPath.starts_with(archiveRoot_)) return {};
+  return fullPath.substr(archive_->name().size() + 2);
+}
+
+bool FileUtils::isFullPath(const std::string& name) const {
+  return name[0] == '/' || !archiveEntryOf(name).empty();
 }
 
 bool FileUtils::isFileAt(const std::string& fullPath) const {
@@ -132,11 +136,11 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
   const std::string& real = renamed == lookup_.end() ? name : renamed->second;
   if (real.empty() || hasParentComponent(real)) return {};
   // The dictionary is content: it renames within the asset tree, never to a file elsewhere.
-  if (renamed != lookup_.end() && real[0] == '/') return {};
+  if (renamed != lookup_.end() && isFullPath(real)) return {};
 
   std::string found;
-  if (real[0] == '/') {
-    if (isFileAt(real)) found = real;  // a file on disk, or a full path inside the archive
+  if (isFullPath(real)) {
+    if (isFileAt(real)) found = real;  // a file on disk, or one inside the archive
   } else {
     for (const auto* list : {&frontPaths_, &searchPaths_}) {
       for (const std::string& searchPath : *list) {

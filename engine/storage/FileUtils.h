@@ -64,7 +64,7 @@ class FileUtils {
   // false when it cannot be read or is larger than kMaxFileSize.
   bool readFullPath(const std::string& fullPath, std::string* out);
   // The entry a full path names inside the archive ("assets/sounds/pop.wav"), or empty for a file
-  // on disk: what the phone's own players open from the package.
+  // on disk (and for a path outside the archive's asset root): what the phone's own players open.
   std::string archiveEntryOf(const std::string& fullPath) const;
 
   // The folder for the player's data; when set it always ends in '/'. Empty means the current directory.
@@ -76,6 +76,8 @@ class FileUtils {
   std::string folderFor(const std::string& searchPath) const;
   bool readFile(const std::string& fullPath, std::string* out);
   bool isFileAt(const std::string& fullPath) const;
+  // An absolute path on disk, or a full path inside the archive (as fullPathForFilename answers).
+  bool isFullPath(const std::string& name) const;
 
   std::string assetRoot_;
   std::unique_ptr<AssetArchive> archive_;

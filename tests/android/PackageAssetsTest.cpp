@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -107,7 +108,14 @@ TEST_F(PackageAssetsTest, StoredAndDeflatedEntriesReadThroughTheSearchPaths) {
   // Absolute names stay the disk's.
   std::string onDisk = dir.write("disk.txt", "disk");
   EXPECT_EQ(files->getStringFromFile(onDisk), "disk");
-  EXPECT_EQ(files->fullPathForFilename("a.txt"), dir / "app.apk!/assets/a.txt");
+  // Full paths inside the package are answered as they are, but only under assets/, and never as
+  // the lookup dictionary's rename.
+  std::string full = files->fullPathForFilename("a.txt");
+  EXPECT_EQ(full, dir / "app.apk!/assets/a.txt");
+  EXPECT_EQ(files->getStringFromFile(full), "top");
+  EXPECT_EQ(files->getStringFromFile(dir / "app.apk!/AndroidManifest.xml"), "");
+  files->setFilenameLookupDictionary({{"renamed.txt", full}});
+  EXPECT_EQ(files->fullPathForFilename("renamed.txt"), "");
 }
 
 // The built tree and its package answer every kind of lookup the game makes alike: the lookup
@@ -126,11 +134,14 @@ TEST_F(PackageAssetsTest, PackedTreeAnswersAsTheFolderDoes) {
     std::string stage, error;
     ASSERT_TRUE(readEncryptedAsset("share/stage", 204800, &stage, &error)) << error;
 
-    ASSERT_TRUE(useZip(package, &error)) << error;
+    // Named as the working folder sees it, which a host may well do.
+    ASSERT_TRUE(useZip(std::filesystem::relative(package).string(), &error)) << error;
     installLanguageSearchPaths(language);
     for (const char* name : names) {
       EXPECT_FALSE(fromFolder[name].empty()) << name;
       EXPECT_EQ(files->getStringFromFile(name), fromFolder[name]) << language << " " << name;
+      // What the renderer and the fonts do: read again by the full path found.
+      EXPECT_EQ(files->getStringFromFile(files->fullPathForFilename(name)), fromFolder[name]) << name;
     }
     std::string packedStage;
     ASSERT_TRUE(readEncryptedAsset("share/stage", 204800, &packedStage, &error)) << error;
