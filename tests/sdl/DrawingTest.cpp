@@ -209,9 +209,11 @@ TEST_F(DrawingTest, AFixedSceneLooksAsExpected) {
 
   std::string expected = std::string(BUBBLE_SOURCE_DIR) + "/tests/sdl/expected/fixed_scene.png";
   if (!std::filesystem::exists(expected)) {
+    // A test never writes into the sources: the picture goes to the build for review and copying.
+    std::string drawn = std::string(BUBBLE_BINARY_DIR) + "/fixed_scene.png";
     std::string error;
-    ASSERT_TRUE(platform->savePng(expected, &error)) << error;
-    GTEST_SKIP() << "wrote " << expected << " for review";
+    ASSERT_TRUE(platform->savePng(drawn, &error)) << error;
+    FAIL() << "no golden picture " << expected << ": the scene as drawn now is in " << drawn << ", for review";
   }
   SDL_Surface* loaded = IMG_Load(expected.c_str());
   ASSERT_TRUE(loaded) << IMG_GetError();
