@@ -70,6 +70,7 @@ class ContinueAndSettings : public GameFixture {
     engine::Rect box = b->getBoundingBox();
     engine::Vec2 centre = b->getParent()->convertToWorldSpace(engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
   }

@@ -64,9 +64,9 @@ TEST_F(UpModeDriver, AWholeClimbFromTheLevelMap) {
   // Past level 50, checked in today, on rung 12 whose stage (15) is already drawn.
   auto a = run("--overlay overlay --now 1700000000 --seed 5",
                {"store set ml 60", "store set upl 12", "store set utl 15", "store set ckn 1700000000", "start",
-                "button 21", "frames 1", "state",             // 5..7: the level map's Up button
+                "button 21", "frames 25", "state",            // 5..7: the level map's Up button
                 "button 21", "state",                          // 8, 9: the rung's start dialog
-                "button 1", "frames 1", "state",               // 10..12: the game
+                "button 1", "frames 25", "state",              // 10..12: the game
                 "shoot 90", "settle", "state",                 // 13..15: won
                 "wait 0.5", "button 1", "frames 1", "state",   // 16..19: back on the ladder
                 "wait 0.6", "state", "progress"},
@@ -96,9 +96,9 @@ TEST_F(UpModeDriver, AWholeFallThroughTheContinueDialog) {
   // Rung 12 plays stage 16, whose only shot cannot win; the player gives up when offered more.
   auto a = run("--overlay overlay --now 1700000000 --seed 5",
                {"store set ml 60", "store set upl 12", "store set utl 16", "store set ckn 1700000000", "start",
-                "button 21", "frames 1", "button 21", "button 1", "frames 1",  // 5..9: into the game
+                "button 21", "frames 25", "button 21", "button 1", "frames 25",  // 5..9: into the game
                 "shoot 90", "settle", "wait 0.3", "state",                     // 10..13: out of bubbles
-                "button 2", "frames 1", "state",                               // 14..16: given up
+                "button 2", "frames 25", "state",                              // 14..16: given up
                 "button 1", "frames 1", "state",                               // 17..19: back on the ladder
                 "wait 0.6", "state", "progress"},
                dir.path());

@@ -457,7 +457,7 @@ TEST_F(UpMode, AWholeClimbAndAWholeFall) {
     if (!map) return nullptr;
     press(startButton(map));
     press(dialogButton(topDialog<LevelDetailUpLayer>(), 1));
-    frames(2);
+    frames(25);  // the first shot comes after the double-tap interval of Play
     auto* game = dynamic_cast<GameScene*>(screen());
     EXPECT_NE(game, nullptr);
     if (!game) return nullptr;
