@@ -111,9 +111,7 @@ void GameBackLayer::onButton(int tag, engine::Ref*) {
       close();
       return;
     case 3:
-      NDKHelper::RemoveSelectorsInGroup(kGroup);
-      NDKHelper::AddSelector(kGroup, "onAdVideoRewarded", &GameBackLayer::onAdVideoRewarded, this);
-      SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "2"}});
+      requestRewardedVideo(kGroup, "2", &GameBackLayer::onAdVideoRewarded, this);
       return;
     default:
       return;

@@ -70,9 +70,7 @@ void RewardCoinsLayer::onButton(int tag, Ref*) {
     if (!AdHelper::isRewardedVideoReady()) return;
     GameData* data = GameData::getInstance();
     data->setTodayRewardTimes(data->getTodayRewardTimes() + 1);
-    NDKHelper::RemoveSelectorsInGroup(kGroup);
-    NDKHelper::AddSelector(kGroup, "onAdVideoRewarded", &RewardCoinsLayer::onAdVideoRewarded, this);
-    SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "1"}});
+    requestRewardedVideo(kGroup, "1", &RewardCoinsLayer::onAdVideoRewarded, this);
   }
 }
 

@@ -194,8 +194,8 @@ TEST_F(ContinueAndSettings, ARewardForAClosedContinueDialogReachesNobody) {
   EXPECT_TRUE(NDKHelper::getSelectors().empty()) << "the request left with the dialog";
 }
 
-// The oldest registration of "onAdVideoRewarded" gets the reward; one left behind by a coins dialog
-// that has closed must not take the continue's reward away.
+// The latest video request gets the reward; one left behind by a coins dialog that has closed must
+// not take the continue's reward away.
 TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinuesReward) {
   DesktopHost::getInstance().setVideo(true, 0);
   RewardCoinsLayer* coins = open(game, RewardCoinsLayer::getLayer());
