@@ -29,11 +29,9 @@ void tickLives(engine::Node* hearts, engine::Label* leftTime) {
     showFull();
   } else {
     int64_t elapsed = int64_t{GameData::now()} - data->getLifeShortageTime();
-    if (elapsed < 0) {
-      // The clock went back: the lives clock restarts now rather than showing more than a life's wait.
-      data->updateLifeCount();
-      elapsed = 0;
-    }
+    // The clock reads earlier than the lives clock's start (it went back): the start is kept, and
+    // the wait shown is one whole interval rather than more than a life's wait.
+    if (elapsed < 0) elapsed = 0;
     if (leftTime) leftTime->setString(timeToNextLife(elapsed));
     if (elapsed >= GameData::kLifeInterval) {
       data->updateLifeCount();

@@ -72,11 +72,9 @@ void GameData::updateLifeCount() {
   if (getLifeCount() >= kMaxLives) return;
   int current = now();
   long long elapsed = static_cast<long long>(current) - getLifeShortageTime();
-  if (elapsed < 0) {
-    // The device clock went back: give nothing, take nothing, start the interval again now.
-    setLifeShortageTime(current);
-    return;
-  }
+  // The device clock reads earlier than the stored start: it went back, and may come forward again.
+  // Keeping the start means that the round trip earns nothing that the real time did not.
+  if (elapsed < 0) return;
   long long gained = elapsed / kLifeInterval;
   addLifeCount(gained > INT_MAX ? INT_MAX : static_cast<int>(gained));
   setLifeShortageTime(static_cast<int>(current - (elapsed - gained * kLifeInterval)));
