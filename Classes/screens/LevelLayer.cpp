@@ -165,6 +165,8 @@ void LevelLayer::onEnter() {
   GameData* data = GameData::getInstance();
   if (data->getMaxLevel() >= 2 &&
       getTimeIntForCheck(data->getLastCheckinTimeNew()) != getTimeIntForCheck(GameData::now())) {
+    // The day's check-in is this one: the map's next entrances that day open nothing.
+    data->setLastCheckinTimeNew(GameData::now());
     openMapDialog("CheckinLayer", 0);
   }
 }
