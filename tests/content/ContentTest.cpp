@@ -297,7 +297,8 @@ TEST(LocalizedTexts, FormatsKeepTheirConversionsInBothLanguages) {
   // holds no conversion at all.
   const std::map<std::string, std::vector<std::string>> formats = {
       {"app_version", {"%s"}},        {"level_up_limit", {"%d"}}, {"level_number", {"%d"}},
-      {"up_level_title", {"%d"}},     {"game_win_level", {"%d"}}, {"game_fail_level", {"%d"}},
+      {"up_level_title", {"%d"}},     {"up_win_level", {"%d"}},   {"game_win_level", {"%d"}},
+      {"game_fail_level", {"%d"}},
       {"game_continue_coins", {"%d"}}};
   auto english = loadTexts("Localized_en");
   auto chinese = loadTexts("Localized_zh");
