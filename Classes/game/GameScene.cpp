@@ -207,12 +207,19 @@ void GameScene::initGameUI() {
   scoreLabel = replaceWithCharMap(lbScore.get(), "share/fnt_score.png", 12, 14, "0");
   coinsLabel = replaceWithCharMap(lbCoins.get(), "share/fnt_coins.png", 8, 10, "");
   coinsLabel->setScale(1.4f);  // the coin sheet's glyphs are 8 x 10: small for the bar
-  // The bar's captions name its numbers; their layout texts are localisation keys.
-  if (Node* bar = lbLevel->getParent()) {
-    for (const char* name : {"captionLevel", "captionScore"}) {
+  // The bars' captions name their numbers; their layout texts are localisation keys.
+  for (Node* bar : {lbLevel->getParent(), static_cast<Node*>(layerBottom.get())}) {
+    if (!bar) continue;
+    for (const char* name : {"captionLevel", "captionScore", "captionStars", "captionBubbles"}) {
       if (auto* caption = dynamic_cast<Label*>(bar->getChildByName(name))) {
-        caption->setString(LocalizedString(caption->getString().c_str(), "top bar caption"));
+        caption->setString(LocalizedString(caption->getString().c_str(), "bar caption"));
       }
+    }
+  }
+  // The stars still to free, which win the level; optional, as layouts made before it lack it.
+  if (Node* bar = lbLevel->getParent()) {
+    if (Node* placeholder = bar->getChildByName("lbStarsLeft")) {
+      starsLeftLabel = replaceWithCharMap(placeholder, "share/fnt_score.png", 12, 14, std::to_string(starsLeft));
     }
   }
   const int prices[] = {15, 10, 10};

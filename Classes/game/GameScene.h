@@ -279,6 +279,7 @@ class GameScene : public engine::Layer,
   engine::Label* levelLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* coinsLabel = nullptr;
+  engine::Label* starsLeftLabel = nullptr;  // null when the layout has none
 
   engine::RefPtr<engine::TMXTiledMap> tileMap;
   engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap

@@ -280,7 +280,7 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
   EXPECT_TRUE(lit(stars->getChildByTag(1)));
   EXPECT_FALSE(lit(stars->getChildByTag(2)));
   EXPECT_EQ(labelText(start, "lbLevel"), "Up mode · Rung 9");
-  EXPECT_EQ(labelText(start, "lbScoreTarget"), "Target: 100");
+  EXPECT_EQ(labelText(start, "lbScoreTarget"), "1 star: 100");
   EXPECT_EQ(labelText(start, "lbTargetType"), LocalizedString("target_score_complete", ""));
   EXPECT_EQ(labelText(start, "lbTitle"), "");
   EXPECT_TRUE(start->getChildByTag(BaseLayer::kDimTag) == nullptr) << "a plain dialog";
