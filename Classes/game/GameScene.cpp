@@ -141,6 +141,7 @@ bool GameScene::buildGame(std::string* error) {
   initScoreLabels();
   initGameUI();
   updateCoins();
+  GameData::watchCoinsAndLives(this, [this] { updateCoins(); });
   if (GuideLayer::hasGuide(stage->stageid)) addChild(GuideLayer::create(stage->stageid), 100);
   return true;
 }

@@ -125,6 +125,10 @@ void LevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   if (lbVersion) lbVersion->setString(formatLocalizedText("app_version", kVersion));
   onTimeTick(0);
   schedule([this](float dt) { onTimeTick(dt); }, 1, "onTimeTick");
+  GameData::watchCoinsAndLives(this, [this] {
+    updateCoins();
+    mapstatus::showLives(layerHearts.get(), lbLeftTime.get());
+  });
 
   Size window = Director::getInstance().getWinSize();
   container_.reset(Layer::create());

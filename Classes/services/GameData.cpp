@@ -1,8 +1,11 @@
 #include "Classes/services/GameData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
+#include "engine/base/Ref.h"
+#include "engine/node/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/UserDefault.h"
 
@@ -29,6 +32,28 @@ int saturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
+struct Watcher {
+  engine::WeakPtr<engine::Node> owner;
+  std::function<void()> refresh;
+};
+std::vector<Watcher>& watchers() {
+  static std::vector<Watcher> list;
+  return list;
+}
+
+void coinsOrLivesChanged() {
+  static bool running = false;
+  if (running) return;  // a refresh that changed them anyway: the watchers read the latest values
+  running = true;
+  std::erase_if(watchers(), [](const Watcher& w) { return !w.owner.get(); });
+  std::vector<Watcher> now = watchers();  // a refresh may register or drop owners
+  for (const Watcher& w : now) {
+    engine::Node* owner = w.owner.get();
+    if (owner && owner->isRunning()) w.refresh();
+  }
+  running = false;
+}
+
 }  // namespace
 
 int starsForScore(int32_t score, const StageInfo& stage) {
@@ -52,18 +77,11 @@ int GameData::getLifeCount() { return getIntOr("life", kMaxLives); }
 
 void GameData::setLifeCount(int count) {
   int stored = getLifeCount();
-  if (count > kMaxLives) {
-    setIntKey("life", kMaxLives);
-    return;
-  }
-  if (count < 0) {
-    if (stored == kMaxLives) setLifeShortageTime(now());
-    setIntKey("life", 0);
-    return;
-  }
+  int lives = std::clamp(count, 0, kMaxLives);
   // The clock starts the moment the count drops below five.
-  if (stored == kMaxLives && count != kMaxLives) setLifeShortageTime(now());
-  setIntKey("life", count);
+  if (stored == kMaxLives && lives != kMaxLives) setLifeShortageTime(now());
+  setIntKey("life", lives);
+  coinsOrLivesChanged();
 }
 
 void GameData::addLifeCount(int delta) { setLifeCount(saturatingAdd(getLifeCount(), delta)); }
@@ -84,7 +102,14 @@ int GameData::getLifeShortageTime() { return getIntOr("lst", 0); }
 void GameData::setLifeShortageTime(int time) { setIntKey("lst", time); }
 
 int GameData::getCoinsCount() { return getIntOr("coins", 50); }
-void GameData::setCoinsCount(int coins) { setIntKey("coins", coins); }
+void GameData::setCoinsCount(int coins) {
+  setIntKey("coins", coins);
+  coinsOrLivesChanged();
+}
+
+void GameData::watchCoinsAndLives(engine::Node* owner, std::function<void()> refresh) {
+  if (owner && refresh) watchers().push_back({engine::WeakPtr<engine::Node>(owner), std::move(refresh)});
+}
 void GameData::addCoinsCount(int delta) { setCoinsCount(saturatingAdd(getCoinsCount(), delta)); }
 
 int GameData::getCurrentLevel() { return getIntOr("level", 1); }
