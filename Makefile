@@ -12,7 +12,7 @@ WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -24,15 +24,22 @@ build: deps
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
-# and the phone's library-only configuration configured, so that it cannot rot unseen (its sources
-# are the normal build's, which links the same libbubblecore from them; `make library` builds it).
-test: build library-config
+# and the phone's library-only build, linked and checked for what it needs of the system.
+test: build library
 	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 	$(MAKE) --no-print-directory test-web
+
+# The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
+# with Debian's GCC and glibc, every test and golden replay run under qemu-user (scripts/test-arm.sh;
+# about 20 processor-minutes per processor). ARM_ARCHES picks one.
+ARM_ARCHES ?= arm64 armhf
+test-arm: build
+	bash scripts/install-arm-deps.sh
+	JOBS=$(JOBS) bash scripts/test-arm.sh $(BUILD)/assets $(ARM_ARCHES)
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -45,9 +52,11 @@ play: build
 	echo "bubble-sim: type commands such as 'state', 'frames 60', 'quit' (see README.md)"; \
 	exec $(BUILD)/bin/bubble-sim $(PLAY_ARGS)
 
-# The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it.
+# The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it, and
+# the check that it needs nothing of the system that a phone lacks (scripts/check-library-needs.sh).
 library: library-config
 	cmake --build $(LIB_BUILD) -j$(JOBS)
+	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
 	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
@@ -118,4 +127,4 @@ bench-web: web
 	python3 tests/web/browser_test.py --bench $(WEB) build/web-shots $(BUILD)/assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-arm64 build-arm64-lib build-armhf build-armhf-lib
