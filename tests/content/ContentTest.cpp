@@ -279,6 +279,7 @@ TEST(LocalizedTexts, BothLanguagesDefineEveryKeyTheGameAsksFor) {
       // Button titles of the layouts.
       "btn_close", "btn_play", "btn_ok", "btn_cancel", "btn_map", "btn_continue", "btn_get_coins",
       "btn_go_up", "game_btn_next", "game_btn_retry", "game_btn_give_up", "game_btn_video", "game_btn_leave",
+      "game_btn_to_map", "game_btn_back_to_game",
       "heart_btn_full", "heart_btn_one", "shop_btn_buy", "reward_btn_watch", "checkin_btn_claim"};
   for (int pack = 1; pack <= 4; ++pack) {
     required.push_back("buy_coins_" + std::to_string(pack));
