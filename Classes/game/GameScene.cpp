@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -229,7 +230,15 @@ void GameScene::initGameUI() {
     if (!placeholder) continue;
     Label* price = replaceWithCharMap(placeholder, "share/fnt_prop_coins.png", 16, 20, std::to_string(prices[i]));
     price->setTag(20 + i);
-    price->setScale(0.8f);  // two digits of the sheet's 16-pixel cells sit inside a 40-wide button
+    price->setScale(0.7f);  // two digits of the sheet's 16-pixel cells beside a coin, inside a 40-wide button
+    // The coin says what the number is, the more so when it rises after a purchase.
+    price->setPositionX(price->getPositionX() + 5);
+    if (SpriteFrame* picture = findPicture("images/icon_coin.png")) {
+      Sprite* coin = Sprite::createWithSpriteFrame(picture);
+      coin->setScale(0.42f);
+      coin->setPosition(price->getPositionX() - 18, price->getPositionY());
+      layerBottom->addChild(coin, 2);
+    }
   }
   adjustPropPricesForStage();
 }

@@ -67,6 +67,7 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
   bool decides = name == "GameWinLayer" || name == "GameFailLayer" || name == "GameWinUpLayer" ||
                  name == "GameFailUpLayer" || (name == "GameBackLayer" && !arguments.empty() && arguments[0] == 2);
   if (decides) closeQuestionsOfTheLevel();
+  dropAim();
   BaseLayer* dialog = nullptr;
   if (name == "GameWinLayer") {
     dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);

@@ -226,7 +226,7 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   EXPECT_EQ(text(settings, "lbTitle"), "Settings");
   EXPECT_FALSE(button(settings, 2)->isVisible());
   EXPECT_FALSE(button(settings, 6)->isVisible());
-  EXPECT_FALSE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "Off");
   EXPECT_TRUE(settings->memberNode("lbSoundOnOff")->isVisible());
   EXPECT_EQ(text(settings, "lbSoundOnOff"), "On");
   // Which of the two toggle pictures a switch shows (they may come from a sheet).
@@ -245,7 +245,7 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   press(settings, 3);
   EXPECT_TRUE(GameData::getInstance()->isMusicOn());
   EXPECT_EQ(frameOf(3), "images/toggle_on.png");
-  EXPECT_TRUE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "On");
   EXPECT_TRUE(has(env.platform().headlessAudio().takeCalls(), "music sounds/bg2.mp3 loop"));
   press(settings, 3);
   EXPECT_FALSE(GameData::getInstance()->isMusicOn());
