@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/driver/DriverRun.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ int framesUnder(json_t* node, const char* kind, const std::string& frame, bool i
 class UpModeDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim) || !std::filesystem::exists(kCrypt)) GTEST_SKIP() << "the tools are not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim) && std::filesystem::exists(kCrypt), "the tools are not built");
     writeLadderOverlay(dir / "overlay");
   }
   TempDir dir;
