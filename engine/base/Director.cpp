@@ -98,6 +98,7 @@ void Director::reset() {
   endRunningScene();
   scheduler_.discardQueuedFunctions();
   eventDispatcher_.removeAllEventListeners();
+  eventDispatcher_.releaseHeldTouches();
   AutoreleasePool::getInstance().clear();
   animating_ = true;
   paused_ = false;
