@@ -12,6 +12,7 @@ packages=(
   default-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei
   emscripten chromium dpkg-dev tcl python3
+  python3-fonttools python3-brotli brotli
 )
 
 missing=()
