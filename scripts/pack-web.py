@@ -26,8 +26,6 @@ import subprocess
 import sys
 import tempfile
 
-from fontTools import subset, ttLib
-
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE = os.path.join(ROOT, "apps/bubble-web")
 LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -90,6 +88,7 @@ def texts_of(assets, language):
 
 def subset_font(source, text, number=0):
     """The font's glyphs for `text` only, as WOFF2 (a collection gives its face `number`)."""
+    from fontTools import subset, ttLib  # Debian's python3-fonttools; --relabel needs none of it
     font = ttLib.TTCollection(source).fonts[number] if source.endswith(".ttc") else ttLib.TTFont(source)
     options = subset.Options()
     options.flavor = "woff2"

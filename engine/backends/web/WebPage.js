@@ -67,7 +67,11 @@ Module.bc = (function () {
   }
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || api.query('sw') === 'off') return;
-    navigator.serviceWorker.register('sw.js').catch(function (error) {
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      api.offlineReady = true;  // an active worker has cached every file of its build
+    }, function (error) {
       console.error('bubblecore: no offline play', error);
     });
   }
@@ -503,7 +507,7 @@ Module.bc = (function () {
   }
 
   var api = {
-    query: query, showNote: showNote, noteShown: '', build: Module.build || '',
+    query: query, showNote: showNote, noteShown: '', build: Module.build || '', offlineReady: false,
     // Which later packs are in, and whether the game takes input (not before the level maps).
     loaded: { maps: false, sounds: false },
     inputReady: function () { return api.loaded.maps; }, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
