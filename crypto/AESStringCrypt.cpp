@@ -148,7 +148,7 @@ int64_t decryptChecked(const Key& key, const uint8_t* input, int64_t inputLength
   uint8_t lastBlock[kBlockLength];
   const bool ok = cbcBlocks(context.get(), cipherText, leadingLength, output) &&
                   cbcBlocks(context.get(), cipherText + leadingLength, kBlockLength, lastBlock);
-  if (ok) std::memcpy(output + leadingLength, lastBlock, plainLength - leadingLength);
+  if (ok) std::memcpy(output + leadingLength, lastBlock, static_cast<size_t>(plainLength - leadingLength));
   OPENSSL_cleanse(lastBlock, sizeof lastBlock);
   return ok ? plainLength : -1;
 }
@@ -166,7 +166,7 @@ int64_t cryptWithKey(const Key& key, const uint8_t iv[kBlockLength], const uint8
   if (ok && tailLength != 0) {
     // The reader discards the tail of a short last block, so its filling is arbitrary: zeros.
     uint8_t lastBlock[kBlockLength] = {};
-    std::memcpy(lastBlock, input + leadingLength, tailLength);
+    std::memcpy(lastBlock, input + leadingLength, static_cast<size_t>(tailLength));
     ok = cbcBlocks(context.get(), lastBlock, kBlockLength, cipherText + leadingLength);
     OPENSSL_cleanse(lastBlock, sizeof lastBlock);
   }

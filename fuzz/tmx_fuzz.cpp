@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (engine::TMXTiledMap* map = engine::TMXTiledMap::createWithXML(xml, "share/map", &error)) {
     if (engine::TMXLayer* layer = map->getLayer("bubble")) {
-      engine::Size size = layer->getLayerSize();
-      for (int y = -1; y <= static_cast<int>(size.height); ++y) layer->getTileGIDAt(0, y);
+      engine::Size layerSize = layer->getLayerSize();
+      for (int y = -1; y <= static_cast<int>(layerSize.height); ++y) layer->getTileGIDAt(0, y);
     }
   }
   // The map is autoreleased; draining the pool releases it as the end of a frame would.

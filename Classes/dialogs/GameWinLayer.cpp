@@ -40,7 +40,7 @@ void GameWinLayer::onEntrance() {
   if (lbScore) lbScore->setString(labelledNumber("game_score", best));
   if (lbCoins) lbCoins->setString(labelledNumber("game_get_coins", coins_));
   for (int i = 0; i < stars; ++i) {
-    runAction(Sequence::create(DelayTime::create(kStarInterval * i + kStarInterval),
+    runAction(Sequence::create(DelayTime::create(kStarInterval * static_cast<float>(i) + kStarInterval),
                                CallFunc::create([this, i] { onShowStar(i); })));
   }
   if (ControlButton* again = buttonByTag(2)) {

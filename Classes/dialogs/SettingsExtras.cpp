@@ -20,7 +20,7 @@ void addSettingsExtras(PauseLayer& dialog) {
   engine::ControlButton* close = dialog.buttonByTag(0);
   if (extras.empty() || !close || !close->getParent()) return;
   engine::Node* panel = close->getParent();
-  float width = extras.size() * kButtonWidth + (extras.size() - 1) * kGap;
+  float width = static_cast<float>(extras.size()) * kButtonWidth + static_cast<float>(extras.size() - 1) * kGap;
   float centreX = panel->convertToNodeSpace(dialog.convertToWorldSpace({dialog.getContentSize().width / 2, 0})).x;
   float y = close->getPositionY() + kAboveDialogButtons;
   engine::SpriteFrame* background = engine::findPicture("images/btn_grey.png");
@@ -29,7 +29,7 @@ void addSettingsExtras(PauseLayer& dialog) {
     engine::ControlButton* button = engine::ControlButton::create(extra.title(), "Arial", 11, background);
     button->setPreferredSize({kButtonWidth, kButtonHeight});
     button->setTag(kSettingsExtraFirstTag + static_cast<int>(i));
-    button->setPosition(centreX - width / 2 + kButtonWidth / 2 + i * (kButtonWidth + kGap), y);
+    button->setPosition(centreX - width / 2 + kButtonWidth / 2 + static_cast<float>(i) * (kButtonWidth + kGap), y);
     button->addTargetWithActionForControlEvents(
         [action = extra.action, &dialog](engine::Ref* sender, engine::ControlEvent) {
           auto* pressed = static_cast<engine::ControlButton*>(sender);

@@ -75,7 +75,8 @@ bool GameScene::initBoard() {
 
   for (int r = 0; r < BOARD_ROWS; ++r) {
     for (int c = 0; c < columnsInRow(r); ++c) {
-      board[r][c] = nullptr;
+      auto& cell = board[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      cell = nullptr;
       if (r >= rows) continue;
       GidBubble kind = bubbleForGid(bubbleLayer->getTileGIDAt(c, r));
       if (kind.empty) continue;
@@ -88,7 +89,7 @@ bool GameScene::initBoard() {
       bubble->setCountDown(kind.countdown);
       bubble->setPosition(cellCentre(r, c, boardHeight));
       boardLayer->addChild(bubble);
-      board[r][c] = bubble;
+      cell = bubble;
       bubble->setRowIndex(r);
       bubble->setColumnIndex(c);
       boardBubbles.push_back(bubble);

@@ -107,7 +107,7 @@ bool GameScene::judgeFinish() {
       addChild(bubble);
       double u = random48() * 4.656612873077393e-10, v = random48() * 4.656612873077393e-10;
       Vec2 target(static_cast<float>(u * window.width), static_cast<float>(v * (window.height - 132) + 100));
-      bubble->runAction(Sequence::create(DelayTime::create(i * 0.1f), MoveTo::create(0.5f, target),
+      bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(i) * 0.1f), MoveTo::create(0.5f, target),
                                          CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
     }
     if (leftBubbleLabel) leftBubbleLabel->setString("0");
@@ -115,7 +115,7 @@ bool GameScene::judgeFinish() {
     int k = leftBubbleCount;
     if (k > 0) showFinishBonusScore(finishBonus(k));
     if (k > celebrated) addScore(static_cast<int>(std::min<long long>(10LL * (k - celebrated), INT_MAX)));
-    float delay = std::max(1.0f, celebrated * 0.1f + 0.5f);
+    float delay = std::max(1.0f, static_cast<float>(celebrated) * 0.1f + 0.5f);
     holdShotChain();
     runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
                                  win();

@@ -28,7 +28,7 @@ void GameScene::removeBubbleList(const std::vector<RowCol>& cells) {
     Bubble* bubble = bubbleAt(cell.row, cell.column);
     if (!bubble) continue;
     if (bubble->getBubbleType() == TYPE_SHIELDED) {
-      float wait = std::min(shielded * 0.05f, 0.5f);
+      float wait = std::min(static_cast<float>(shielded) * 0.05f, 0.5f);
       bubble->runAction(Sequence::create(DelayTime::create(wait), CallFuncN::create([](Node* node) {
                                            static_cast<Bubble*>(node)->setBubbleType(TYPE_NORMAL);
                                          })));

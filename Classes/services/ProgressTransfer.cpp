@@ -90,7 +90,7 @@ const NumberedKey* numberedKey(const std::string& key) {
 // A grant key as the host may choose it: printable ASCII, not empty, not too long.
 bool isGrantName(const std::string& name) {
   if (name.empty() || name.size() > 200) return false;
-  for (unsigned char c : name)
+  for (char c : name)
     if (c < 0x20 || c > 0x7e) return false;
   return true;
 }
@@ -250,7 +250,7 @@ bool importProgress(const std::string& text, std::string* error) {
 
   // Replacing: numbered keys the file does not hold go back to their defaults. Grant flags stay.
   auto* store = engine::UserDefault::getInstance();
-  for (const auto& [key, text] : store->dump()) {
+  for (const auto& [key, stored] : store->dump()) {
     if (const NumberedKey* k = numberedKey(key); k && !writes.count(key)) writes[key] = storedText(k->flag, 0);
   }
   if (!store->setStringsForKeys({writes.begin(), writes.end()})) {

@@ -20,7 +20,7 @@ bool writeContactSheet(headless::Session& session, const std::vector<int>& level
     return fonts.measure(text, font, size);
   });
   engine::Size visible = engine::Director::getInstance().getWinSize();
-  int height = static_cast<int>(width * visible.height / visible.width);
+  int height = static_cast<int>(static_cast<float>(width) * visible.height / visible.width);
   int count = static_cast<int>(levels.size());
   int rows = (count + columns - 1) / columns;
   SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, columns * width, rows * height, 32, SDL_PIXELFORMAT_RGBA32);

@@ -296,7 +296,7 @@ void land(BoardModel& board, RowCol shotCell, BUBBLE_COLOR color, ShotOutcome& o
 ShotOutcome predictShot(const BoardModel& board, BUBBLE_COLOR color, const Aim& aim, BoardModel* after,
                         std::unordered_map<uint64_t, ShotOutcome>* cache) {
   Flight flight = fly(board, aim);
-  uint64_t key = static_cast<uint64_t>(flight.end) * 2000 + (flight.end == Flight::Landed ? flight.cell.row * 11 + flight.cell.column : 0);
+  uint64_t key = static_cast<uint64_t>(flight.end) * 2000 + (flight.end == Flight::Landed ? static_cast<uint64_t>(flight.cell.row * 11 + flight.cell.column) : 0);
   for (RowCol b : flight.broken) key = key * 1315423911ULL + static_cast<uint64_t>(b.row * 11 + b.column + 1);
   if (cache && !after) {
     auto it = cache->find(key);

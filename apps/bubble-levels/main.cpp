@@ -239,7 +239,8 @@ int check(const Args& a) {
   double cpu = 0;
   for (const GameResult& r : results) cpu += r.seconds;
   std::printf("%zu games in %.1f s on %d workers: %.1f games per second, %.1f games per second per core\n",
-              results.size(), wall, setup.workers, results.size() / wall, cpu > 0 ? results.size() / cpu : 0.0);
+              results.size(), wall, setup.workers, static_cast<double>(results.size()) / wall,
+              cpu > 0 ? static_cast<double>(results.size()) / cpu : 0.0);
   if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.json, &error)) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
@@ -300,7 +301,7 @@ int calibrate(const Args& aIn) {
       auto it = plan.find(level);
       double target = it == plan.end() ? 0.8 : it->second.targetWin;
       target = std::max(target, requiredWinRate(level) + 0.05);
-      size_t index = std::min(need.size() - 1, static_cast<size_t>(std::ceil(target * need.size())) - 1);
+      size_t index = std::min(need.size() - 1, static_cast<size_t>(std::ceil(target * static_cast<double>(need.size()))) - 1);
       int m = need[index] >= 100000 ? kGenerous : need[index] + 1;
       if (need[index] >= 100000) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
       moves[level] = std::max(m, kFewestShots);

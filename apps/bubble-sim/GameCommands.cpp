@@ -26,7 +26,8 @@ using headless::runningGame;
 
 bool parseInt(const std::string& text, long long low, long long high, long long* out) {
   double v = 0;
-  if (!parseNumber(text, &v) || v != std::floor(v) || v < low || v > high) return false;
+  if (!parseNumber(text, &v) || v != std::floor(v) || v < static_cast<double>(low) || v > static_cast<double>(high))
+    return false;
   *out = static_cast<long long>(v);
   return true;
 }
@@ -155,7 +156,7 @@ void addGameCommands(Driver& driver) {
     }
     json_t* result = json_object();
     json_object_set_new(result, "settled", json_boolean(settled()));
-    json_object_set_new(result, "seconds", json_real(frames / 60.0));
+    json_object_set_new(result, "seconds", json_real(static_cast<double>(frames) / 60.0));
     return result;
   });
   driver.addCommand("progress", [](const auto& args, std::string* error) -> json_t* {

@@ -266,8 +266,9 @@ std::u16string JniHelper::utf8ToUtf16(const std::string& text) {
     unsigned char lead = bytes[i];
     int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
     char32_t c = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-    bool ok = extra >= 0 && i + extra < n;
-    for (int k = 1; ok && k <= extra; ++k) {
+    size_t tail = extra > 0 ? static_cast<size_t>(extra) : 0;
+    bool ok = extra >= 0 && i + tail < n;
+    for (size_t k = 1; ok && k <= tail; ++k) {
       if ((bytes[i + k] & 0xC0) != 0x80) ok = false;
       else c = (c << 6) | (bytes[i + k] & 0x3F);
     }
@@ -286,7 +287,7 @@ std::u16string JniHelper::utf8ToUtf16(const std::string& text) {
     } else {
       out += static_cast<char16_t>(c);
     }
-    i += extra + 1;
+    i += tail + 1;
   }
   return out;
 }

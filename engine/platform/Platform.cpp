@@ -60,7 +60,7 @@ Size estimateTextSize(const std::string& text, float fontSize) {
     i += static_cast<size_t>(length);
   }
   widest = std::max(widest, lineWidth);
-  return {widest, lines * fontSize * 1.2f};
+  return {widest, static_cast<float>(lines) * fontSize * 1.2f};
 }
 
 }  // namespace engine

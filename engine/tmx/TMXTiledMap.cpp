@@ -282,8 +282,8 @@ TMXLayer::TMXLayer(std::string name, int width, int height, std::vector<uint32_t
 
 uint32_t TMXLayer::getTileGIDAt(Vec2 tileCoordinate) const {
   // Written so that NaN fails too; only then is the conversion to int defined.
-  if (!(tileCoordinate.x >= 0 && tileCoordinate.y >= 0 && tileCoordinate.x < width_ &&
-        tileCoordinate.y < height_)) {
+  if (!(tileCoordinate.x >= 0 && tileCoordinate.y >= 0 && tileCoordinate.x < static_cast<float>(width_) &&
+        tileCoordinate.y < static_cast<float>(height_))) {
     return 0;
   }
   return getTileGIDAt(static_cast<int>(tileCoordinate.x), static_cast<int>(tileCoordinate.y));
@@ -291,7 +291,7 @@ uint32_t TMXLayer::getTileGIDAt(Vec2 tileCoordinate) const {
 
 uint32_t TMXLayer::getTileGIDAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return gids_[static_cast<size_t>(y) * width_ + x] & ~kTileFlags;
+  return gids_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] & ~kTileFlags;
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml, const std::string& resourcePath,
@@ -357,7 +357,7 @@ bool TMXTiledMap::load(const std::string& xml, std::string& error) {
     const XMLElement* data = element->FirstChildElement("data");
     if (!data) return fail(error, context + ": no <data> element");
     std::vector<uint32_t> gids;
-    if (!readLayerData(data, static_cast<size_t>(layerWidth) * layerHeight, gids, error)) {
+    if (!readLayerData(data, static_cast<size_t>(layerWidth) * static_cast<size_t>(layerHeight), gids, error)) {
       return failIn(error, context);
     }
     auto* layer = new TMXLayer(std::move(name), layerWidth, layerHeight, std::move(gids));

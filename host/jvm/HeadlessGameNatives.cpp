@@ -26,7 +26,7 @@ using engine::JniHelper;
 
 namespace {
 
-std::unique_ptr<sim::Driver> driver;
+std::unique_ptr<sim::Driver> openDriver;
 std::thread::id mainThread;
 std::vector<int> probeReplies;
 int wrongReplies = 0;
@@ -108,25 +108,25 @@ JNIEXPORT jboolean JNICALL Java_bubblecore_hosttest_HeadlessGame_open(JNIEnv* en
     std::fprintf(stderr, "HeadlessGame.open: %s\n", error.c_str());
     return JNI_FALSE;
   }
-  driver.reset();
-  driver = std::make_unique<sim::Driver>(parsed);
-  sim::addGameCommands(*driver);
-  sim::addUiCommands(*driver);
-  sim::addAppCommands(*driver);
-  addLifecycleCommands(*driver);
+  openDriver.reset();
+  openDriver = std::make_unique<sim::Driver>(parsed);
+  sim::addGameCommands(*openDriver);
+  sim::addUiCommands(*openDriver);
+  sim::addAppCommands(*openDriver);
+  addLifecycleCommands(*openDriver);
   mainThread = std::this_thread::get_id();
   return JNI_TRUE;
 }
 
 JNIEXPORT jstring JNICALL Java_bubblecore_hosttest_HeadlessGame_command(JNIEnv* env, jclass, jstring line) {
-  if (!driver) return JniHelper::newStringUtf8(env, "{\"error\":\"not open\"}");
+  if (!openDriver) return JniHelper::newStringUtf8(env, "{\"error\":\"not open\"}");
   bool quit = false;
-  return JniHelper::newStringUtf8(env, driver->handle(JniHelper::jstringToUtf8(env, line), &quit));
+  return JniHelper::newStringUtf8(env, openDriver->handle(JniHelper::jstringToUtf8(env, line), &quit));
 }
 
 JNIEXPORT void JNICALL Java_bubblecore_hosttest_HeadlessGame_close(JNIEnv*, jclass) {
   NDKHelper::removeAllSelectors();
-  driver.reset();
+  openDriver.reset();
 }
 
 JNIEXPORT void JNICALL Java_bubblecore_hosttest_HeadlessGame_addProbes(JNIEnv*, jclass, jint count) {

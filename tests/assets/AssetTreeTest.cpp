@@ -240,7 +240,7 @@ TEST_F(AssetTree, GlyphSheetsHoldTenDigitCellsOfTheExactSize) {
       {"share/fnt_prop_coins.png", 16, 20},  {"share/fnt_bonus.png", 14, 18},
   };
   for (const GlyphSheetCase& c : cases) {
-    EXPECT_EQ(pngSize(resolve(c.file)), Size(c.glyphWidth * 10.f, static_cast<float>(c.glyphHeight)))
+    EXPECT_EQ(pngSize(resolve(c.file)), Size(static_cast<float>(c.glyphWidth) * 10.f, static_cast<float>(c.glyphHeight)))
         << c.file;
   }
 }
@@ -293,9 +293,9 @@ struct WavInfo {
   unsigned rate = 0, channels = 0, bits = 0, dataBytes = 0;
 };
 
-unsigned little(const std::string& b, size_t at, int bytes) {
+unsigned little(const std::string& b, size_t at, size_t bytes) {
   unsigned v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  for (size_t i = bytes; i-- > 0;) v = v << 8 | static_cast<unsigned char>(b[at + i]);
   return v;
 }
 

@@ -194,7 +194,7 @@ TEST_F(Bridge, RepliesFromEightThreadsArriveWholeOnTheMainThread) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(total, kThreads * kEach);
   frames(2);
-  for (int t = 0; t < kThreads; ++t) {
+  for (size_t t = 0; t < kThreads; ++t) {
     EXPECT_EQ(receivers[t]->replies, kEach);
     // Each thread's replies keep their order.
     EXPECT_EQ(receivers[t]->lastData.find("n")->text(), std::to_string(kEach - 1));

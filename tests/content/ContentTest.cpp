@@ -117,13 +117,13 @@ TEST(LevelMaps, EveryBubbleHangsFromTheTopOrAnAnchor) {
     SCOPED_TRACE("m" + std::to_string(level));
     const auto& map = levelMap;  // clang 14 lets no lambda capture a structured binding
     auto occupied = [&](int r, int c) {
-      return r >= 0 && r < static_cast<int>(map.rows.size()) && c < columnsInRow(r) && map.rows[r][c] != 0;
+      return r >= 0 && r < static_cast<int>(map.rows.size()) && c < columnsInRow(r) && map.rows[static_cast<size_t>(r)][static_cast<size_t>(c)] != 0;
     };
     std::vector<RowCol> reached;
     std::set<std::pair<int, int>> seen;
     for (int r = 0; r < static_cast<int>(map.rows.size()); ++r) {
       for (int c = 0; c < columnsInRow(r); ++c) {
-        if (occupied(r, c) && (r == 0 || map.rows[r][c] == kAnchorGid)) {
+        if (occupied(r, c) && (r == 0 || map.rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == kAnchorGid)) {
           reached.push_back({r, c});
           seen.insert({r, c});
         }
@@ -171,7 +171,7 @@ TEST(StageTable, HoldsThePlaceholderThenEveryLevelInOrder) {
   ASSERT_EQ(stages.size(), static_cast<size_t>(kLevels + 1));
   EXPECT_EQ(stages[0].stageid, 0);
   for (int level = 1; level <= kLevels; ++level) {
-    const StageInfo& stage = stages[level];
+    const StageInfo& stage = stages[static_cast<size_t>(level)];
     SCOPED_TRACE("stage " + std::to_string(level));
     EXPECT_EQ(stage.stageid, level);
     EXPECT_GT(stage.move, 0);
@@ -216,7 +216,7 @@ TEST(StageTable, NoRandomEntryWhereBubblesDrawFromTheList) {
     bool draws = false;
     for (const auto& row : map.rows) draws = draws || std::any_of(row.begin(), row.end(), drawsFromReadyList);
     if (!draws) continue;
-    std::vector<int> entries = readyEntries(stages[level].ready);
+    std::vector<int> entries = readyEntries(stages[static_cast<size_t>(level)].ready);
     EXPECT_EQ(std::count(entries.begin(), entries.end(), 9), 0) << "stage " << level;
   }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <openssl/hmac.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "tests/crypto/CryptoTestSupport.h"
@@ -51,7 +53,7 @@ TEST(Container, LayoutFollowsThePlainTextLength) {
 TEST(Container, RoundTripsEveryLength) {
   std::vector<size_t> lengths;
   for (size_t length = 0; length <= 48; ++length) lengths.push_back(length);
-  for (size_t length : {255, 1000, 10239, 204799}) lengths.push_back(length);
+  for (size_t length : {255u, 1000u, 10239u, 204799u}) lengths.push_back(length);
   for (size_t length : lengths) {
     SCOPED_TRACE(length);
     const Bytes plain = patternBytes(length, static_cast<uint8_t>(length));
@@ -97,7 +99,7 @@ TEST(Container, KeyStretchingMatchesAnIndependentComputation) {
 
 TEST(Container, AnyFlippedBitOutsideTheLengthByteIsRejected) {
   // Byte 3 (the version) is not read and byte 4 (the length) is not authenticated: both are tested apart.
-  for (size_t plainLength : {0, 33}) {
+  for (size_t plainLength : {0u, 33u}) {
     const Bytes container = encrypt(patternBytes(plainLength));
     for (size_t offset = 0; offset < container.size(); ++offset) {
       if (offset == 3 || offset == 4) continue;
@@ -114,7 +116,7 @@ TEST(Container, AnyFlippedBitOutsideTheLengthByteIsRejected) {
 
 TEST(Container, VersionByteIsNotChecked) {
   const Bytes plain = patternBytes(33);
-  for (uint8_t version : {1, 2, 255}) {
+  for (uint8_t version : std::initializer_list<uint8_t>{1, 2, 255}) {
     Bytes container = encrypt(plain);
     container[3] = version;
     EXPECT_EQ(decrypt(container).plain, plain) << int{version};
@@ -135,7 +137,7 @@ TEST(Container, WrongPasswordIsRejected) {
 }
 
 TEST(Container, PlainTextMustFitTheOutputCapacity) {
-  for (size_t length : {1, 16, 33, 10239, 10240}) {
+  for (size_t length : {1u, 16u, 33u, 10239u, 10240u}) {
     SCOPED_TRACE(length);
     const Bytes plain = patternBytes(length);
     const Bytes container = encrypt(plain);
@@ -155,7 +157,7 @@ TEST(Container, LengthByteIsTrustedOnlyWithinTheLastBlock) {
   const Bytes plain = patternBytes(32);
   const Bytes container = encrypt(plain);
   // Not covered by the HMAC, so a length within the block shortens the plain text.
-  for (uint8_t lastLength : {1, 5, 15}) {
+  for (uint8_t lastLength : std::initializer_list<uint8_t>{1, 5, 15}) {
     Bytes edited = container;
     edited[4] = lastLength;
     EXPECT_EQ(decrypt(edited).plain, Bytes(plain.begin(), plain.begin() + 16 + lastLength));
@@ -169,7 +171,7 @@ TEST(Container, LengthByteIsTrustedOnlyWithinTheLastBlock) {
   }
   // Without blocks there is no last block to take bytes from: an authentic empty container is
   // empty whatever its length byte says.
-  for (uint8_t lastLength : {1, 15}) {
+  for (uint8_t lastLength : std::initializer_list<uint8_t>{1, 15}) {
     Bytes empty = encrypt({});
     empty[4] = lastLength;
     EXPECT_EQ(decrypt(empty, gamePassword(), 64).length, 0);
@@ -179,7 +181,7 @@ TEST(Container, LengthByteIsTrustedOnlyWithinTheLastBlock) {
 TEST(Container, MalformedContainersAreRejected) {
   const Bytes container = encrypt(patternBytes(33));
   for (size_t length = 0; length < container.size(); ++length) {
-    const auto result = decrypt(Bytes(container.begin(), container.begin() + length));
+    const auto result = decrypt(Bytes(container.begin(), container.begin() + static_cast<std::ptrdiff_t>(length)));
     ASSERT_EQ(result.length, -1) << "truncated to " << length;
     ASSERT_TRUE(result.untouched) << "truncated to " << length;
   }

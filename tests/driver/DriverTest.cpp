@@ -148,8 +148,8 @@ TEST_F(Driver, EveryShippedLevelBuildsItsGameScreen) {
   auto answers = run("--seed 1", commands);
   ASSERT_EQ(answers.size(), commands.size());
   for (int n = 1; n <= levels; ++n) {
-    json_t* played = answers[2 * (n - 1)];
-    json_t* state = answers[2 * (n - 1) + 1];
+    json_t* played = answers[static_cast<size_t>(2 * (n - 1))];
+    json_t* state = answers[static_cast<size_t>(2 * (n - 1) + 1)];
     EXPECT_TRUE(isOk(played)) << "level " << n << ": " << errorOf(played);
     EXPECT_STREQ(json_string_value(json_object_get(state, "scene")), "GameScene") << n;
     EXPECT_EQ(json_integer_value(json_object_get(state, "stageid")), n);
@@ -177,7 +177,7 @@ TEST_F(Driver, HostCommandsGoThroughTheExportedFunctionsAndTheCallsAreListedInOr
                             "progress", "host video 1 2", "host price none", "host calls", "host reply x {bad",
                             "host top", "host nonsense"});
   ASSERT_EQ(a.size(), 11u);
-  for (int i : {0, 1, 2, 3, 5, 6, 9}) EXPECT_TRUE(isOk(a[i])) << i << ": " << compact(a[i]);
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 9u}) EXPECT_TRUE(isOk(a[i])) << i << ": " << compact(a[i]);
   EXPECT_EQ(json_integer_value(json_object_get(a[4], "coins")), 22);
   EXPECT_EQ(compact(json_object_get(a[7], "calls")), "[]");
   EXPECT_EQ(errorOf(a[8]), "host reply: JSON-PARAMS must be a JSON object");

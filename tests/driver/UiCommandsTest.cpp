@@ -55,7 +55,7 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
                      {"play 1", "shoot 90", "settle", "frames 90", "state", "texts", "ui", "button 9", "button 3",
                       "button 4", "button 5", "button 1/2", "button x", "button 2", "frames 2", "state"});
   ASSERT_EQ(answers.size(), 16u);
-  for (int i : {0, 1}) EXPECT_TRUE(isOk(answers[i])) << errorOf(answers[i]);
+  for (size_t i : {0u, 1u}) EXPECT_TRUE(isOk(answers[i])) << errorOf(answers[i]);
 
   json_t* dialogs = json_object_get(answers[4], "dialogs");
   ASSERT_EQ(json_array_size(dialogs), 1u);

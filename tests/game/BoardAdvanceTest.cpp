@@ -13,7 +13,7 @@ class BoardAdvance : public GameFixture {
     return startLevel(rows, "2", 20, position);
   }
   int colorAt(GameScene* game, int r, int c) {
-    Bubble* b = game->board[r][c];
+    Bubble* b = game->board[static_cast<size_t>(r)][static_cast<size_t>(c)];
     return b ? b->getBubbleColor() : -1;
   }
 };

@@ -42,7 +42,7 @@ TEST_F(GameSceneBuild, StartingBoardFromATiledMap) {
     EXPECT_EQ(b->getBubbleType(), e.type) << i;
     EXPECT_EQ(b->getCountDown(), e.countdown) << i;
     EXPECT_EQ(b->getPosition(), cellCentre(e.row, e.column, game->boardHeight)) << i;
-    EXPECT_EQ(game->board[e.row][e.column], b);
+    EXPECT_EQ(game->board[static_cast<size_t>(e.row)][static_cast<size_t>(e.column)], b);
   }
   EXPECT_EQ(game->starsTotal, 2);
   EXPECT_EQ(game->starsLeft, 2);

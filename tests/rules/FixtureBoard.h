@@ -32,7 +32,7 @@ class FixtureBoard : public BoardGrid {
       while (tokens >> token) {
         if (!isInsideBoard(row, column))
           throw std::invalid_argument("too many cells in row " + std::to_string(row));
-        cells_[row][column++] = parse(token);
+        at(row, column++) = parse(token);
       }
       ++row;
     }
@@ -42,14 +42,14 @@ class FixtureBoard : public BoardGrid {
   static FixtureBoard full(int rows) {
     FixtureBoard board;
     for (int r = 0; r < rows && r < BOARD_ROWS; ++r)
-      for (int c = 0; c < columnsInRow(r); ++c) board.cells_[r][c] = {true, static_cast<BUBBLE_COLOR>(c % 7)};
+      for (int c = 0; c < columnsInRow(r); ++c) board.at(r, c) = {true, static_cast<BUBBLE_COLOR>(c % 7)};
     return board;
   }
 
-  void clear(int row, int column) { cells_.at(row).at(column) = {}; }
+  void clear(int row, int column) { cells_.at(static_cast<size_t>(row)).at(static_cast<size_t>(column)) = {}; }
 
   CellInfo cell(int row, int column) const override {
-    return isInsideBoard(row, column) ? cells_[row][column] : CellInfo{};
+    return isInsideBoard(row, column) ? cells_[static_cast<size_t>(row)][static_cast<size_t>(column)] : CellInfo{};
   }
 
   // The occupied cells in row-major order: how a level's bubbles arrive on the board.
@@ -57,7 +57,7 @@ class FixtureBoard : public BoardGrid {
     std::vector<RowCol> list;
     for (int r = 0; r < BOARD_ROWS; ++r)
       for (int c = 0; c < columnsInRow(r); ++c)
-        if (cells_[r][c].occupied) list.push_back({r, c});
+        if (cell(r, c).occupied) list.push_back({r, c});
     return list;
   }
 
@@ -71,6 +71,8 @@ class FixtureBoard : public BoardGrid {
   }
 
  private:
+  CellInfo& at(int row, int column) { return cells_[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
+
   static CellInfo parse(const std::string& token) {
     if (token == ".") return {};
     static constexpr std::pair<char, BUBBLE_COLOR> kLetters[] = {

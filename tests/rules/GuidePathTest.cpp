@@ -26,7 +26,7 @@ TEST(LongGuide, DotsEvery22PixelsEndingInTheLandingCell) {
   ASSERT_EQ(dots.size(), 10u);  // steps 3, 5, … 19, then the landing cell
   for (size_t i = 0; i + 1 < dots.size(); ++i) {
     EXPECT_FLOAT_EQ(dots[i].x, 159.5f);
-    EXPECT_FLOAT_EQ(dots[i].y, 14.5f + 44 + 22 * i);
+    EXPECT_FLOAT_EQ(dots[i].y, 14.5f + 44 + 22 * static_cast<float>(i));
   }
   EXPECT_EQ(dots.back(), cellCentre(2, 5, h));
 }
@@ -61,7 +61,7 @@ TEST(LongGuide, BouncesOffTheLeftWallKeepingItsVerticalSpeed) {
   // path comes back through the same points it went out on.
   const float expectedX[] = {11.8949f, 30.9474f, 50.0f, 69.0526f};
   const float expectedY[] = {22, 33, 44, 55};
-  for (int i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_NEAR(dots[i].x, expectedX[i], 1e-3) << i;
     EXPECT_NEAR(dots[i].y, expectedY[i], 1e-3) << i;
   }

@@ -59,7 +59,7 @@ TEST_P(EncodingTest, GivesTheSameGrid) {
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 11; ++x) {
       EXPECT_EQ(layer->getTileGIDAt(x, y), kExpectedGrid[y][x]) << "at (" << x << ", " << y << ")";
-      EXPECT_EQ(layer->getTileGIDAt(Vec2(x, y)), kExpectedGrid[y][x]) << "at (" << x << ", " << y << ")";
+      EXPECT_EQ(layer->getTileGIDAt(Vec2(static_cast<float>(x), static_cast<float>(y))), kExpectedGrid[y][x]) << "at (" << x << ", " << y << ")";
     }
   }
 }
@@ -67,8 +67,8 @@ TEST_P(EncodingTest, GivesTheSameGrid) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncodingTest,
                          ::testing::Values("map_csv.tmx", "map_base64.tmx", "map_base64_zlib.tmx",
                                            "map_base64_gzip.tmx", "map_base64_zstd.tmx", "map_xml.tmx"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& test) {
+                           std::string name = test.param;
                            return name.substr(4, name.size() - 8);  // "map_csv.tmx" -> "csv"
                          });
 
@@ -248,6 +248,6 @@ TEST_P(BadMapTest, FailsWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadMapTest, ::testing::ValuesIn(badMaps()),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& test) { return std::string(test.param.label); });
 
 }  // namespace

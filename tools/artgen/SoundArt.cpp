@@ -128,8 +128,8 @@ std::vector<uint8_t> toWav(const Track& track, double peak = 0.8) {
   size_t fadeOut = track.wraps ? 0 : std::min<size_t>(count / 4, kRate / 100);
   for (size_t i = 0; i < count; ++i) {
     double gain = scale;
-    if (i < fadeIn) gain *= static_cast<double>(i) / fadeIn;
-    if (i + fadeOut >= count) gain *= static_cast<double>(count - 1 - i) / fadeOut;
+    if (i < fadeIn) gain *= static_cast<double>(i) / static_cast<double>(fadeIn);
+    if (i + fadeOut >= count) gain *= static_cast<double>(count - 1 - i) / static_cast<double>(fadeOut);
     long v = std::lround(track.samples[i] * gain * 32767);
     u16(static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -32768L, 32767L))));
   }
@@ -151,8 +151,8 @@ Track renderSong(const Song& song, uint32_t seed) {
   Track track(bars * 4 * beat, true);
   for (int bar = 0; bar < bars; ++bar) {
     double barStart = bar * 4 * beat;
-    int root = song.chords[bar];
-    int third = song.minor[bar] ? 3 : 4;
+    int root = song.chords[static_cast<size_t>(bar)];
+    int third = song.minor[static_cast<size_t>(bar)] ? 3 : 4;
     const int chord[3] = {root, root + third, root + 7};
     // Bass: root and fifth, bouncing on the beats.
     for (int b = 0; b < 4; ++b) {
@@ -170,9 +170,9 @@ Track renderSong(const Song& song, uint32_t seed) {
       if (b % 2 == 0) {
         play(track, {t, 0.09, 130, 45, Wave::Sine, 0.55, 0.002, 0.04});
       } else {
-        noise(track, t, 0.12, 0.22, 3500, seed + bar * 8 + b);
+        noise(track, t, 0.12, 0.22, 3500, seed + static_cast<uint32_t>(bar * 8 + b));
       }
-      noise(track, t + beat / 2, 0.04, 0.12, 9000, seed * 3 + bar * 8 + b);
+      noise(track, t + beat / 2, 0.04, 0.12, 9000, seed * 3 + static_cast<uint32_t>(bar * 8 + b));
     }
   }
   for (size_t i = 0; i < song.melody.size(); ++i) {
@@ -232,9 +232,9 @@ Track stickSound() {
 }
 
 Track chime(const std::vector<int>& notes, double step, double ring) {
-  Track t(step * notes.size() + ring * 5);
+  Track t(step * static_cast<double>(notes.size()) + ring * 5);
   for (size_t i = 0; i < notes.size(); ++i) {
-    double start = i * step;
+    double start = static_cast<double>(i) * step;
     play(t, {start, 0.02, midiToHz(notes[i]), 0, Wave::Sine, 0.4, 0.002, ring});
     play(t, {start, 0.02, midiToHz(notes[i]) * 2.01, 0, Wave::Sine, 0.12, 0.002, ring * 0.5});
     play(t, {start, 0.02, midiToHz(notes[i]) * 3.0, 0, Wave::Triangle, 0.05, 0.002, ring * 0.3});
@@ -267,7 +267,7 @@ Track timeSound() {
   Track t(0.9);
   for (int i = 0; i < 3; ++i) {
     play(t, {i * 0.11, 0.01, 2600, 0, Wave::Sine, 0.35, 0.0005, 0.015});
-    noise(t, i * 0.11, 0.015, 0.2, 7000, 41 + i);
+    noise(t, i * 0.11, 0.015, 0.2, 7000, static_cast<uint32_t>(41 + i));
   }
   play(t, {0.36, 0.05, midiToHz(52), 0, Wave::Sine, 0.6, 0.003, 0.22});
   play(t, {0.36, 0.05, midiToHz(52) * 2.76, 0, Wave::Sine, 0.15, 0.003, 0.12});

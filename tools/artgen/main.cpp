@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   cairo_debug_reset_static_data();
   FcFini();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("bubble-artgen: %d files, %.1f KiB in %s (%.2f s)\n", written.first, written.second / 1024.0,
+  std::printf("bubble-artgen: %d files, %.1f KiB in %s (%.2f s)\n", written.first, static_cast<double>(written.second) / 1024.0,
               argv[1], seconds);
   return 0;
 }
