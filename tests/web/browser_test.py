@@ -26,7 +26,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -154,11 +153,11 @@ GAMEPAD = """(function () {
 
 
 def pad_press(browser, button):
-    """A gamepad button held over a few real frames, then let go."""
+    """A gamepad button held over a few of the game's frames (which read the pads), then let go."""
     for pressed in ("true", "false"):
         browser.evaluate(f"testPad.buttons[{button}] = {{pressed: {pressed}, touched: {pressed}, value: {1 if pressed == 'true' else 0}}};"
                          "testPad.timestamp++")
-        time.sleep(0.15)
+        drawn_frames(browser)
 
 
 def command(browser, line):
@@ -168,10 +167,24 @@ def command(browser, line):
     return answer
 
 
+def drawn_frames(browser, count=3, timeout=5):
+    """Waits until the page has drawn `count` more frames (what a screenshot or a check of what the
+    last command drew needs)."""
+    start = browser.evaluate("bubblecore.page.frames")
+    browser.wait_for(f"bubblecore.page.frames >= {start + count}", timeout, f"{count} frames drawn")
+
+
+def browser_frames(browser, count=10, timeout=5):
+    """Waits until the browser has run `count` animation frames of its own, whether or not the game
+    drew in them: how long a check that nothing happens must watch."""
+    browser.evaluate("window.testTicks = 0; (function tick() { window.testTicks++; requestAnimationFrame(tick); })()")
+    browser.wait_for(f"window.testTicks >= {count}", timeout, f"{count} animation frames of the browser")
+
+
 def open_page(browser, url, timeout=30):
     browser.navigate(url)
     browser.wait_for(READY, timeout, "the first frame with every picture decoded")
-    browser.wait_for("true", 0.3, "a few frames")  # let the pictures that just decoded draw
+    drawn_frames(browser)  # let the pictures that just decoded draw
 
 
 def design_to_css(browser, x, y):
@@ -202,6 +215,15 @@ def check(condition, message):
     print("ok:", message)
 
 
+def check_within(browser, expression, timeout, message):
+    """Passes once the page's `expression` holds, fails with `message` when it has not within `timeout` s."""
+    try:
+        browser.wait_for(expression, timeout, message)
+    except AssertionError:
+        raise AssertionError(f"{message}: not within {timeout} s") from None
+    print("ok:", message)
+
+
 def run_test(web, shots, profile):
     # Served from a copy, so that a later build can replace it.
     site = os.path.join(profile + "-site")
@@ -214,7 +236,8 @@ def run_test(web, shots, profile):
     try:
         open_page(browser, url + "?lang=en")
         check(browser.evaluate("bubblecore.page.launchScene") == "MainScene", "the page starts at the title")
-        time.sleep(0.3)
+        browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer'", 5, "the level map")
+        drawn_frames(browser)
         browser.screenshot(os.path.join(shots, "level-map.png"))
         colours = browser.evaluate(COLOURS)
         state = command(browser, "state")
@@ -235,14 +258,14 @@ def run_test(web, shots, profile):
         # A real click (a trusted event, as a player's) on the first level's icon, through the letterbox.
         click(browser, 40, 375)
         browser.wait_for("JSON.parse(bubblecore.command('state')).dialogs.length > 0", 5, "the level start dialog")
-        time.sleep(0.5)
+        drawn_frames(browser, 30)  # the dialog's opening animation
         browser.screenshot(os.path.join(shots, "level-start.png"))
         check(json.loads(browser.evaluate("bubblecore.command('state')"))["dialogs"][0]["class"] == "LevelDetailLayer",
               "a click on the map opens the level start dialog")
         command(browser, "button 1")
         browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
         browser.wait_for("JSON.parse(bubblecore.command('state')).controlsEnabled", 10, "the level to take input")
-        time.sleep(0.3)
+        drawn_frames(browser)
         browser.screenshot(os.path.join(shots, "level.png"))
         state = command(browser, "state")
         check(state["scene"] == "GameScene", "its play button opens the level")
@@ -277,20 +300,18 @@ def run_test(web, shots, profile):
         state = command(browser, "state")
         check(settled["settled"] and state["leftBubbleCount"] == before - 1,
               f"a click on the page fires a shot ({before} shots, then {state['leftBubbleCount']})")
-        browser.wait_for("bubblecore.page.audioState() === 'running' && bubblecore.page.musicPlaying()", 5,
-                         "the audio context to run and the level's music to play")
-        check(True, "the level's music plays after the first click")
+        check_within(browser, "bubblecore.page.audioState() === 'running' && bubblecore.page.musicPlaying()", 5,
+                     "the level's music plays after the first click")
 
         # The page hidden is the game in the background: no frames, no music; shown, both go on.
         set_hidden(browser, True)
         frames = command(browser, "state")["frames"]
-        time.sleep(0.3)
+        browser_frames(browser)
         check(command(browser, "state")["frames"] == frames and not browser.evaluate("bubblecore.page.musicPlaying()"),
               "a hidden page runs no frames and plays no music")
         set_hidden(browser, False)
-        browser.wait_for("bubblecore.page.musicPlaying()", 5, "the music to play again")
-        time.sleep(0.2)
-        check(command(browser, "state")["frames"] > frames, "a page shown again runs its frames and music")
+        check_within(browser, f"bubblecore.page.musicPlaying() && JSON.parse(bubblecore.command('state')).frames > {frames}",
+                     5, "a page shown again runs its frames and music")
 
         before = state["leftBubbleCount"]
         command(browser, "shoot 80")
@@ -298,7 +319,7 @@ def run_test(web, shots, profile):
         state = command(browser, "state")
         check(settled["settled"] and state["leftBubbleCount"] == before - 1 and not state["flying"],
               f"a shot flies and lands ({before} shots, then {state['leftBubbleCount']})")
-        time.sleep(0.3)
+        drawn_frames(browser)
         browser.screenshot(os.path.join(shots, "after-a-shot.png"))
 
         # A value stored by the game's store: after the frame that wrote it, it is on IndexedDB.
@@ -339,7 +360,7 @@ def run_test(web, shots, profile):
               f"with the server stopped, a new browser process starts the page with its progress ({value})")
         click(browser, 40, 375)
         browser.wait_for("JSON.parse(bubblecore.command('state')).dialogs.length > 0", 5, "the level start dialog")
-        time.sleep(0.5)
+        drawn_frames(browser, 30)  # the dialog's opening animation
         browser.screenshot(os.path.join(shots, "level-start-zh.png"))
         texts = [t for t in texts_in(command(browser, "ui")) if any(ord(ch) > 0x2E80 for ch in t)]
         glyphs = browser.evaluate(f"{MISSING_GLYPHS}({json.dumps(texts)})")
@@ -357,7 +378,7 @@ def run_test(web, shots, profile):
         open_page(browser, url + "?level=3&lang=zh")
         browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
         check(command(browser, "state")["labels"]["level"] == "3", "the address opens a level")
-        time.sleep(0.3)
+        drawn_frames(browser)
         browser.screenshot(os.path.join(shots, "level-3-zh.png"))
     finally:
         browser.close()
