@@ -24,9 +24,8 @@ build: deps
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
-# and the phone's library-only configuration configured, so that it cannot rot unseen (its sources
-# are the normal build's, which links the same libbubblecore from them; `make library` builds it).
-test: build library-config
+# and the phone's library-only build, linked and checked for what it needs of the system.
+test: build library
 	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -45,9 +44,11 @@ play: build
 	echo "bubble-sim: type commands such as 'state', 'frames 60', 'quit' (see README.md)"; \
 	exec $(BUILD)/bin/bubble-sim $(PLAY_ARGS)
 
-# The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it.
+# The game's shared library alone (no SDL, tests or tools), as an Android NDK build makes it, and
+# the check that it needs nothing of the system that a phone lacks (scripts/check-library-needs.sh).
 library: library-config
 	cmake --build $(LIB_BUILD) -j$(JOBS)
+	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
 	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)

@@ -10,7 +10,7 @@ packages=(
   libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei python3-fonttools
   emscripten chromium dpkg-dev tcl python3
   python3-fonttools python3-brotli brotli
 )

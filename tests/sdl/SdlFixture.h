@@ -1,6 +1,6 @@
 // A bench for the SDL back end without a display: SDL's dummy drivers, an offscreen picture at one
-// pixel per design unit (320 × 480) unless a test asks for another size, a temporary asset folder
-// searched first, and pixel access to what was drawn.
+// pixel per design unit (320 × 480) unless a test asks for another size, the built asset tree (for
+// its fonts) behind a temporary asset folder searched first, and pixel access to what was drawn.
 #pragma once
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,6 +26,7 @@ class SdlFixture : public ::testing::Test {
   }
 
   void SetUp() override {
+    engine::FileUtils::getInstance()->setAssetRoot(BUBBLE_BINARY_DIR "/assets");
     engine::FileUtils::getInstance()->clearSearchPathsFront();
     engine::FileUtils::getInstance()->addSearchPathFront(assets.path());
     engine::Director::getInstance().reset();
@@ -38,6 +39,7 @@ class SdlFixture : public ::testing::Test {
     engine::Director::getInstance().reset();
     platform.reset();
     engine::FileUtils::getInstance()->clearSearchPathsFront();
+    engine::FileUtils::getInstance()->setAssetRoot("");
   }
 
   // A fresh offscreen picture of that size, installed as the platform.

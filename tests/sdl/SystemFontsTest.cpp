@@ -1,6 +1,7 @@
 // The headless tools measure text with SystemFonts and the window draws it with SDL_ttf: both must
 // give the same numbers for every font file, size and kind of text, or a screenshot would not show
-// what the driver reports.
+// what the driver reports. And the fonts the asset tree ships, cut down to the game's characters,
+// must measure and draw every text of the game exactly as the full fonts they come from did.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/backends/fonts/SystemFonts.h"
 #include "engine/base/Log.h"
@@ -79,16 +81,91 @@ const char* const kTexts[] = {
     "Line one\nLine two\n\nafter an empty line",
 };
 
+// The built asset tree, where the fonts are.
+class SystemFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::FileUtils::getInstance()->setAssetRoot(BUBBLE_BINARY_DIR "/assets"); }
+  void TearDown() override { engine::FileUtils::getInstance()->setAssetRoot(""); }
+};
+
+// Every text of a localized file ("key" = "text";), its line breaks written as \n.
+std::vector<std::string> localizedTexts(const std::string& file) {
+  std::vector<std::string> texts;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    auto equals = line.find("\" = \"");
+    auto end = line.rfind("\";");
+    if (line.rfind("/*", 0) == 0 || equals == std::string::npos || end == std::string::npos || end < equals + 5) {
+      continue;
+    }
+    std::string text = line.substr(equals + 5, end - equals - 5);
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+// The picture SDL_ttf draws of a line, as bytes.
+std::string linePixels(TTF_Font* font, const std::string& text) {
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return {};
+  std::string bytes(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+  bytes += std::to_string(s->w) + "x" + std::to_string(s->h);
+  SDL_FreeSurface(s);
+  return bytes;
+}
+
 }  // namespace
 
-TEST(SystemFontsTest, LinesHaveSdlTtfsWidthsLineSkipsAndHeights) {
+// The sources the asset pipeline cuts the fonts from (Debian's font packages; the first face of
+// the collection is what the pipeline takes).
+TEST_F(SystemFontsTest, TheShippedFontsMeasureAndDrawEveryTextAsTheirSourcesDo) {
+  struct Case {
+    std::string shipped, source, texts;
+    bool samples;  // kTexts too: their Latin lines use only characters that every Latin font keeps
+  };
+  const Case cases[] = {
+      {SystemFonts::latinFontFile(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Localized_en", true},
+      {SystemFonts::cjkFontFile(), "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "Localized_zh", false},
+      {SystemFonts::latinFontFile(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Localized_zh", false},
+  };
   SdlTtf ttf;
   SystemFonts fonts;
-  for (const char* file : {SystemFonts::kLatinFontFile, SystemFonts::kCjkFontFile}) {
+  for (const Case& c : cases) {
+    ASSERT_NE(c.shipped.find(BUBBLE_BINARY_DIR), std::string::npos) << c.shipped;
+    std::vector<std::string> texts = localizedTexts(BUBBLE_SOURCE_DIR "/assets/share/local/" + c.texts);
+    ASSERT_GT(texts.size(), 50u) << c.texts;
+    if (c.samples) texts.insert(texts.end(), std::begin(kTexts), std::end(kTexts));
+    texts.push_back("$0.99 \xE2\x82\xAC" "1,99 \xC2\xA3" "0.79 \xC2\xA5" "6 \xEF\xBF\xA5" "12 \xE2\x82\xA9" "1200");
+    for (int size : {8, 10, 12, 14, 15, 16, 19, 22, 26, 36}) {
+      SCOPED_TRACE(c.shipped + " against " + c.source + " at " + std::to_string(size));
+      TTF_Font* shipped = ttf.font(c.shipped, size);
+      TTF_Font* source = ttf.font(c.source, size);
+      ASSERT_TRUE(shipped && source) << TTF_GetError();
+      EXPECT_EQ(fonts.lineSkip(c.shipped, size), fonts.lineSkip(c.source, size));
+      EXPECT_EQ(fonts.fontHeight(c.shipped, size), fonts.fontHeight(c.source, size));
+      for (const std::string& text : texts) {
+        bool cjk = engine::containsCjk(text);
+        if (cjk != (c.shipped == SystemFonts::cjkFontFile())) continue;  // shown in the other font
+        for (const auto& line : engine::breakTextLines(text, 0, [](const std::string&) { return 0.0f; })) {
+          EXPECT_EQ(fonts.lineWidth(c.shipped, size, line.text), fonts.lineWidth(c.source, size, line.text))
+              << '"' << line.text << '"';
+          EXPECT_TRUE(linePixels(shipped, line.text) == linePixels(source, line.text)) << '"' << line.text << '"';
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SystemFontsTest, LinesHaveSdlTtfsWidthsLineSkipsAndHeights) {
+  SdlTtf ttf;
+  SystemFonts fonts;
+  for (const std::string& file : {SystemFonts::latinFontFile(), SystemFonts::cjkFontFile()}) {
     for (int size : {1, 6, 9, 12, 13, 16, 20, 24, 31, 48, 97}) {
       TTF_Font* f = ttf.font(file, size);
       ASSERT_NE(f, nullptr) << file << " " << size << ": " << TTF_GetError();
-      SCOPED_TRACE(std::string(file) + " at " + std::to_string(size));
+      SCOPED_TRACE(file + " at " + std::to_string(size));
       EXPECT_EQ(fonts.lineSkip(file, size), TTF_FontLineSkip(f));
       EXPECT_EQ(fonts.fontHeight(file, size), TTF_FontHeight(f));
       for (const char* text : kTexts) {
@@ -102,7 +179,7 @@ TEST(SystemFontsTest, LinesHaveSdlTtfsWidthsLineSkipsAndHeights) {
   }
 }
 
-TEST(SystemFontsTest, LayoutsMatchTheOnesSdlTtfGave) {
+TEST_F(SystemFontsTest, LayoutsMatchTheOnesSdlTtfGave) {
   SdlTtf ttf;
   SystemFonts fonts;
   struct Case {
@@ -132,7 +209,7 @@ TEST(SystemFontsTest, LayoutsMatchTheOnesSdlTtfGave) {
 }
 
 // A font file of the asset tree that FreeType cannot read is logged once and DejaVu stands in.
-TEST(SystemFontsTest, AFontFileThatDoesNotOpenFallsBackToDejaVu) {
+TEST_F(SystemFontsTest, AFontFileThatDoesNotOpenFallsBackToDejaVu) {
   TempDir assets;
   std::ofstream(assets / "broken.ttf") << "not a font";
   engine::FileUtils::getInstance()->addSearchPathFront(assets.path());
@@ -141,8 +218,8 @@ TEST(SystemFontsTest, AFontFileThatDoesNotOpenFallsBackToDejaVu) {
   EXPECT_EQ(fonts.lineWidth(assets / "broken.ttf", 12, "text"), -1);
   SystemFonts::Layout layout;
   ASSERT_TRUE(fonts.layout("text", "broken.ttf", 12, 0, &layout));
-  EXPECT_EQ(layout.fontFile, SystemFonts::kLatinFontFile);
-  EXPECT_EQ(layout.width, static_cast<float>(fonts.lineWidth(SystemFonts::kLatinFontFile, 12, "text")));
+  EXPECT_EQ(layout.fontFile, SystemFonts::latinFontFile());
+  EXPECT_EQ(layout.width, static_cast<float>(fonts.lineWidth(SystemFonts::latinFontFile(), 12, "text")));
   auto lines = engine::takeLogLines();
   EXPECT_EQ(
       std::count_if(lines.begin(), lines.end(),

@@ -46,18 +46,22 @@ TEST_F(TextTest, ALabelDrawsInsideTheSizeItMeasuredAndFillsIt) {
     const char* text;
     const char* font;
     float size;
-    const char* expectedFile;
+    std::string expectedFile;
     int lines;
+    float minFill = 0.85f;  // of the measured width
   };
   const Case cases[] = {
-      {"Hello, bubbles", "Arial", 24, SdlFonts::kLatinFontFile, 1},
-      {"Score 12345", "Helvetica", 13.5f, SdlFonts::kLatinFontFile, 1},
-      {"你好泡泡", "Arial", 24, SdlFonts::kCjkFontFile, 1},
-      {"Line one\nLine two", "Helvetica", 18, SdlFonts::kLatinFontFile, 2},
+      {"Hello, bubbles", "Arial", 24, SystemFonts::latinFontFile(), 1},
+      {"Score 12345", "Helvetica", 13.5f, SystemFonts::latinFontFile(), 1},
+      {"你好泡泡", "Arial", 24, SystemFonts::cjkFontFile(), 1},
+      {"Line one\nLine two", "Helvetica", 18, SystemFonts::latinFontFile(), 2},
+      // Characters that the shipped fonts leave out show the font's box, inside the measured size.
+      {"\xD0\x96\xD0\xB4", "Arial", 24, SystemFonts::latinFontFile(), 1},  // Cyrillic
+      {"\xE9\xBE\x98", "Arial", 24, SystemFonts::cjkFontFile(), 1, 0.3f},    // a rare Chinese character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_STREQ(fonts.fileFor(c.font, c.text).c_str(), c.expectedFile);
+    EXPECT_EQ(fonts.fileFor(c.font, c.text), c.expectedFile);
     Scene* scene = blackScene();
     auto* label = Label::createWithSystemFont(c.text, c.font, c.size);
     label->setAnchorPoint(Vec2(0, 0));
@@ -72,7 +76,7 @@ TEST_F(TextTest, ALabelDrawsInsideTheSizeItMeasuredAndFillsIt) {
     EXPECT_LE(ink.right, 20 + static_cast<int>(box.width));
     EXPECT_GE(ink.bottom, 200);
     EXPECT_LE(ink.top, 200 + static_cast<int>(box.height));
-    EXPECT_GE(ink.right - ink.left + 1, 0.85f * box.width);
+    EXPECT_GE(static_cast<float>(ink.right - ink.left + 1), c.minFill * box.width);
     EXPECT_GE(ink.top - ink.bottom + 1, 0.5f * box.height);
   }
 }

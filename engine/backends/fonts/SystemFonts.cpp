@@ -52,6 +52,7 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 }  // namespace
 
 struct SystemFonts::Face {
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // outlives `face`, which reads them
   FT_Face face = nullptr;
   hb_font_t* shaper = nullptr;
   hb_buffer_t* buffer = nullptr;
@@ -100,20 +101,30 @@ SystemFonts::~SystemFonts() {
   if (library_) FT_Done_FreeType(library_);
 }
 
+std::string SystemFonts::pathOf(const std::string& assetName) {
+  std::string path = FileUtils::getInstance()->fullPathForFilename(assetName);
+  return path.empty() ? assetName : path;
+}
+
 std::string SystemFonts::fileFor(const std::string& fontName, const std::string& text) {
-  if (containsCjk(text)) return kCjkFontFile;
+  if (containsCjk(text)) return cjkFontFile();
   if (hasFontExtension(fontName)) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontName);
     if (!path.empty()) return path;
   }
-  return kLatinFontFile;
+  return latinFontFile();
 }
 
 SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
   if (!library_) return nullptr;
   return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<Face, CloseFace> {
     std::unique_ptr<Face, CloseFace> made(new Face);
-    FT_Error error = FT_New_Face(library_, file.c_str(), 0, &made->face);
+    auto& bytes = files_[file];
+    if (!bytes) bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
+    made->bytes = bytes;
+    FT_Error error = bytes->empty() ? FT_Err_Cannot_Open_Resource
+                                    : FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
+                                                         0, &made->face);
     if (error == 0) {
       FT_Face f = made->face;
       chooseCharmap(f);
@@ -191,7 +202,7 @@ bool SystemFonts::layout(const std::string& text, const std::string& fontName, f
   // Metrics come from the nearest whole size and scale to the asked one, so sizes are continuous.
   int size = std::clamp(static_cast<int>(std::lround(fontSize)), 1, 512);
   Face* f = face(out->fontFile, size);
-  if (!f && out->fontFile != kLatinFontFile) f = face(out->fontFile = kLatinFontFile, size);
+  if (!f && out->fontFile != latinFontFile()) f = face(out->fontFile = latinFontFile(), size);
   if (!f) return false;
   float scale = fontSize > 0 ? fontSize / static_cast<float>(size) : 1.0f;
   float limit = maxWidth > 0 ? maxWidth / scale : 0;

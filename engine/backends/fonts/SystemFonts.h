@@ -1,5 +1,5 @@
-// System-font metrics on FreeType and HarfBuzz: which font file shows a text, where its lines
-// break and how wide and tall they are. The desktop back end lays out what it draws with this, and
+// Text metrics on FreeType and HarfBuzz: which font file shows a text, where its lines break and
+// how wide and tall they are. The desktop back end lays out what it draws with this, and
 // the headless tools measure labels with it, so a label has the same size in a window, in a
 // screenshot and in the driver's answers, while the tools load no drawing library at all.
 //
@@ -7,11 +7,20 @@
 // shaped by HarfBuzz with hinted advances, a line as wide as the pixel span of its glyphs and their
 // pen travel, lines stacked at the font's line skip.
 //
-// "Arial", "Helvetica" and any name that is not a font file of the asset tree mean DejaVu Sans;
-// a text with CJK characters is set in WenQuanYi Micro Hei whatever its font name says, since
-// DejaVu has no such glyphs. When no font can be opened the sizes fall back to the engine's
-// estimate (logged once per file).
+// The fonts come from the asset tree through FileUtils, never from the system: "Arial", "Helvetica"
+// and any name that is not a font file of the asset tree mean "fonts/DejaVuSans.ttf"; a text with
+// CJK characters is set in "fonts/WenQuanYiMicroHei.ttf" whatever its font name says, since DejaVu
+// has no such glyphs. When no font can be opened the sizes fall back to the engine's estimate
+// (logged once per file).
+//
+// The asset pipeline ships both fonts cut down to the characters of the game's texts plus digits,
+// Latin-1, punctuation, the currency signs and CJK punctuation (tools/fonts/subset-fonts.py). A
+// character outside that set (a name in Cyrillic sent by the host, a rare Chinese character) is
+// shaped as the font's .notdef glyph: an empty box as wide as a letter, so the text keeps its
+// length and the gap is visible, and the label still measures what it draws.
 #pragma once
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,8 +35,9 @@ namespace engine {
 
 class SystemFonts {
  public:
-  static constexpr const char* kLatinFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr const char* kCjkFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+  // The fonts' names in the asset tree.
+  static constexpr const char* kLatinFont = "fonts/DejaVuSans.ttf";
+  static constexpr const char* kCjkFont = "fonts/WenQuanYiMicroHei.ttf";
 
   struct Line {
     std::string text;
@@ -47,8 +57,11 @@ class SystemFonts {
   SystemFonts(const SystemFonts&) = delete;
   SystemFonts& operator=(const SystemFonts&) = delete;
 
-  // The font file for a font name and the text it is to show.
+  // The font file for a font name and the text it is to show: a path that FileUtils found (the
+  // asset name itself when the asset tree has no such font, which then does not open).
   static std::string fileFor(const std::string& fontName, const std::string& text);
+  static std::string latinFontFile() { return pathOf(kLatinFont); }
+  static std::string cjkFontFile() { return pathOf(kCjkFont); }
 
   // Lines break at '\n' and, when maxWidth > 0, before the word (or CJK character) that would
   // cross it; a word wider than maxWidth keeps a line of its own. False when no font opens.
@@ -68,6 +81,7 @@ class SystemFonts {
 
  private:
   struct Face;
+  static std::string pathOf(const std::string& assetName);
   Face* face(const std::string& file, int pixelSize);
   int lineWidth(Face& face, const std::string& line);
 
@@ -76,6 +90,9 @@ class SystemFonts {
     void operator()(Face* face) const;
   };
   FontCache<std::unique_ptr<Face, CloseFace>> faces_{kMaxOpenFaces};
+  // The bytes of every font file read, shared by its faces of every size (FreeType reads them in
+  // place, and on a phone the assets are not files of their own).
+  std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// System fonts for the SDL back end: the layout of a text (SystemFonts, which the headless tools
+// The asset tree's fonts for the SDL back end: the layout of a text (SystemFonts, which the headless tools
 // measure with too) and the pictures of its lines (SDL_ttf). Measuring and drawing go through the
 // same layout, so a label's content size is the size of what is drawn. When no font can be opened
 // the sizes fall back to the engine's estimate and nothing is drawn (logged once per file).
@@ -19,8 +19,6 @@ namespace engine {
 
 class SdlFonts {
  public:
-  static constexpr const char* kLatinFontFile = SystemFonts::kLatinFontFile;
-  static constexpr const char* kCjkFontFile = SystemFonts::kCjkFontFile;
   using Line = SystemFonts::Line;
   using Layout = SystemFonts::Layout;
 
