@@ -12,7 +12,7 @@ packages=(
   default-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3-fonttools
   emscripten chromium dpkg-dev tcl python3
-  python3-fonttools python3-brotli brotli
+  python3-brotli brotli
 )
 
 missing=()

@@ -28,12 +28,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PAGE = os.path.join(ROOT, "apps/bubble-web")
-LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-CJK_FONT = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
-# Beside the texts of the asset tree, what a font must draw: the host sends texts too (store
-# prices, the top dialog).
-EXTRA_TEXT = ("".join(chr(c) for c in range(0x20, 0x7F)) + "\u00a0¢£¤¥€₩₹₽©®°±×÷…–—‘’“”•·«»¿¡"
-              "，。、！？：；（）《》〈〉【】「」『』～·￥％＋－＝")
+# The asset pipeline's fonts, subset to the game's characters (tools/fonts/subset-fonts.py).
+FONTS = {"latin": "fonts/DejaVuSans.ttf", "cjk": "fonts/WenQuanYiMicroHei.ttf"}
 # Already compressed: no gzip or brotli copy.
 PACKED_TYPES = (".png", ".woff2", ".ico")
 VERSIONED = re.compile(r"\.[0-9a-f]{12}\.")
@@ -80,26 +76,13 @@ def make_packs(assets):
     return packs
 
 
-def texts_of(assets, language):
-    text = open(os.path.join(assets, "share/local", f"Localized_{language}"), encoding="utf-8").read()
-    quoted = re.findall(r'"((?:[^"\\]|\\.)*)"', text)
-    return "".join(quoted) + EXTRA_TEXT
-
-
-def subset_font(source, text, number=0):
-    """The font's glyphs for `text` only, as WOFF2 (a collection gives its face `number`)."""
-    from fontTools import subset, ttLib  # Debian's python3-fonttools; --relabel needs none of it
-    font = ttLib.TTCollection(source).fonts[number] if source.endswith(".ttc") else ttLib.TTFont(source)
-    options = subset.Options()
-    options.flavor = "woff2"
-    options.layout_features = ["*"]
-    options.name_IDs = ["*"]
-    options.notdef_outline = True
-    subsetter = subset.Subsetter(options)
-    subsetter.populate(text=text)
-    subsetter.subset(font)
+def woff2(path):
+    """The asset tree's font (already cut down to the game's characters) as WOFF2, which every
+    browser's font sanitiser accepts and which is smaller on the wire."""
+    from fontTools import ttLib  # Debian's python3-fonttools; --relabel needs none of it
+    font = ttLib.TTFont(path)
+    font.flavor = "woff2"
     with tempfile.NamedTemporaryFile(suffix=".woff2") as out:
-        font.flavor = "woff2"
         font.save(out.name)
         return open(out.name, "rb").read()
 
@@ -168,9 +151,8 @@ def main():
     for kind, data in make_packs(assets).items():
         files[kind] = versioned(kind + ".pack", data)
         write(staging, files[kind], data)
-    fonts = {"latin": subset_font(LATIN_FONT, texts_of(assets, "en") + texts_of(assets, "zh")),
-             "cjk": subset_font(CJK_FONT, texts_of(assets, "zh"))}
-    for kind, data in fonts.items():
+    for kind, name in FONTS.items():
+        data = woff2(os.path.join(assets, name))
         files[kind] = "fonts/" + versioned(kind + ".woff2", data)
         write(staging, files[kind], data)
     for name in ("favicon.ico", "icon-192.png", "icon-512.png"):
