@@ -401,15 +401,14 @@ def run_test(web, shots, profile):
 
 
 def sizes(web):
-    raw = packed = 0
-    for name in sorted(os.listdir(web)) + ["fonts/DejaVuSans.ttf"]:
+    """What each file of the build weighs raw and as sent to a browser that takes brotli."""
+    files = json.load(open(os.path.join(web, "files.json")))
+    out = {}
+    for kind, name in sorted(files.items()):
         path = os.path.join(web, name)
-        if os.path.isfile(path):
-            data = open(path, "rb").read()
-            raw += len(data)
-            packed += len(gzip.compress(data, 9))
-    cjk = open(os.path.join(web, "fonts/wqy-microhei.ttc"), "rb").read()
-    return raw, packed, len(gzip.compress(cjk, 9))
+        sent = path + ".br" if os.path.isfile(path + ".br") else path
+        out[kind] = (os.path.getsize(path), os.path.getsize(sent))
+    return out
 
 
 def serve_bench(web, assets):
@@ -447,6 +446,17 @@ def spread(values, digits=0):
 FIRST_FRAME = "window.bubblecore && bubblecore.page.firstFrameMs > 0"
 COLD_RUNS = 5
 WARM_RUNS = 5
+# A phone's link: 10 Mbit/s both ways, 40 ms of latency (DevTools' network emulation).
+PHONE_LINK = {"offline": False, "latency": 40, "downloadThroughput": 10e6 / 8, "uploadThroughput": 10e6 / 8}
+# The warm first frame of the page before it had a service worker (a reload on loopback, every file
+# checked again): the service worker's warm start may take at most 1.2 times that.
+WARM_BEFORE_MS = 90
+# The bytes on the wire up to the first frame: the page, and every response begun before that frame.
+WIRE_BYTES = """(function () {
+  var first = bubblecore.page.firstFrameMs, bytes = performance.getEntriesByType('navigation')[0].transferSize;
+  performance.getEntriesByType('resource').forEach(function (e) { if (e.startTime < first) bytes += e.transferSize; });
+  return bytes;
+})()"""
 LEVEL_STARTS = 5
 FULL_BOARD_LEVEL = 19  # the shipped level with the most bubbles
 ROUNDS = 16
@@ -472,40 +482,70 @@ ROUND = """(function (gameFirst) {
 })""" % ((FRAMES_PER_ROUND,) * 4)
 
 
-def cold_first_frames(url):
-    """The first frame of a first visit: a new browser process on a new profile each time."""
-    times = []
+def cold_first_frames(url, lang):
+    """The first frame of a first visit on a phone's link: a new browser process on a new profile
+    each time. Answers the times (ms) and the bytes on the wire before each first frame."""
+    times, wire = [], []
     for _ in range(COLD_RUNS):
         profile = tempfile.mkdtemp(prefix="bubblecore-cold-")
         browser = cdp.Browser(profile)
         try:
-            browser.navigate(url + "?lang=en")
-            browser.wait_for(FIRST_FRAME, 30, "the first frame")
+            browser.send("Network.enable")
+            browser.send("Network.emulateNetworkConditions", **PHONE_LINK)
+            browser.navigate(url + f"?lang={lang}")
+            browser.wait_for(FIRST_FRAME, 60, "the first frame")
             times.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+            wire.append(browser.evaluate(WIRE_BYTES))
         finally:
             browser.close()
             shutil.rmtree(profile, ignore_errors=True)
-    return times
+    return times, wire
+
+
+def warm_first_frames(browser, url):
+    """First frames of reloads of a page visited before (loopback)."""
+    warm = []
+    for _ in range(WARM_RUNS):
+        browser.navigate(url)
+        browser.wait_for(FIRST_FRAME, 30, "the first frame")
+        warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+    return warm
 
 
 def run_bench(web, assets, profile):
     server, url = serve_bench(web, assets)
     figures = []
     try:
-        cold = cold_first_frames(url)
-        figures.append((f"first frame, cold (ms, median of {len(cold)}; {spread(cold)})", median(cold), 300))
+        for lang, goal in (("en", 2500), ("zh", 3000)):
+            cold, wire = cold_first_frames(url, lang)
+            figures.append((f"first frame, cold, {lang}, 10 Mbit/s 40 ms (ms, median of {len(cold)}; {spread(cold)})",
+                            median(cold), goal))
+            figures.append((f"bytes on the wire before the first frame, {lang} (MB, median)", median(wire) / 1e6, 2.0))
+
+        # Warm: the browser's cache alone (the service worker kept out), then through the worker.
+        plain = cdp.Browser(profile + "-plain")
+        try:
+            plain.navigate(url + "?lang=en&sw=off")
+            plain.wait_for(FIRST_FRAME + " && bubblecore.page.loaded.sounds", 30, "every pack")
+            cached = warm_first_frames(plain, url + "?lang=en&sw=off")
+        finally:
+            plain.close()
+            shutil.rmtree(profile + "-plain", ignore_errors=True)
         browser = cdp.Browser(profile)
         try:
-            warm = []
-            for _ in range(WARM_RUNS + 1):
-                browser.navigate(url + "?lang=en")
-                browser.wait_for(FIRST_FRAME, 30, "the first frame")
-                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
-            warm = warm[1:]  # the first visit of this profile is a cold one
-            figures.append((f"first frame, warm (ms, median of {len(warm)}; {spread(warm)})", median(warm), 300))
+            browser.navigate(url + "?lang=en")
+            browser.wait_for(FIRST_FRAME + " && bubblecore.page.offlineReady", 30, "the service worker")
+            warm = warm_first_frames(browser, url + "?lang=en")
+            figures.append((f"first frame, warm, browser cache only (ms, median of {len(cached)}; {spread(cached)})",
+                            median(cached), None))
+            figures.append((f"first frame, warm, service worker (ms, median of {len(warm)}; {spread(warm)})",
+                            median(warm), 1.2 * WARM_BEFORE_MS))
+            figures.append(("first frame, warm, service worker / browser cache only (ratio of medians)",
+                            median(warm) / median(cached), 1.2))
 
             # Opening a level from the map: its map decrypted, its board and screen built and drawn.
-            browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer'", 10, "the level map")
+            browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer' && "
+                             "bubblecore.page.inputReady()", 10, "the level map")
             starts = browser.evaluate("""(function () {
               var times = [];
               for (var i = 0; i < %d; i++) {
@@ -552,11 +592,12 @@ def run_bench(web, assets, profile):
             browser.close()
     finally:
         server.shutdown()
-    raw, packed, cjk = sizes(web)
-    figures.append(("download, raw (MB)", raw / 1e6, None))
-    figures.append(("download, gzipped (MB)", packed / 1e6, 6))
-    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, None))
-    for name, value, goal in figures:
+    for kind, (raw, sent) in sizes(web).items():
+        figures.append((f"{kind}: raw, as sent (kB)", raw / 1e3, None, sent / 1e3))
+    for name, value, goal, *sent in figures:
+        if sent:
+            print(f"{name:78s} {value:8.1f} {sent[0]:8.1f}")
+            continue
         verdict = "" if goal is None else f"goal <= {goal:g}: {'meets' if value <= goal else 'MISSES'}"
         print(f"{name:78s} {value:8.2f}   {verdict}")
 
