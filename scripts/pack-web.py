@@ -80,7 +80,7 @@ def woff2(path):
     """The asset tree's font (already cut down to the game's characters) as WOFF2, which every
     browser's font sanitiser accepts and which is smaller on the wire."""
     from fontTools import ttLib  # Debian's python3-fonttools; --relabel needs none of it
-    font = ttLib.TTFont(path)
+    font = ttLib.TTFont(path, recalcTimestamp=False)  # the same bytes, the same name, every build
     font.flavor = "woff2"
     with tempfile.NamedTemporaryFile(suffix=".woff2") as out:
         font.save(out.name)
@@ -94,12 +94,19 @@ def compress(path):
     subprocess.run(["brotli", "-f", "-q", "11", "-o", path + ".br", path], check=True)
 
 
-def write(out, name, data):
+def write(out, name, data, previous=None):
+    """Writes the file and its compressed copies; a file with a versioned name that the previous
+    build has already is taken from it, copies included (compressing is most of a build's time)."""
     path = os.path.join(out, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    copies = [""] if name.endswith(PACKED_TYPES) else ["", ".gz", ".br"]
+    if previous and VERSIONED.search(name) and all(os.path.isfile(os.path.join(previous, name + c)) for c in copies):
+        for c in copies:
+            shutil.copy2(os.path.join(previous, name + c), path + c)
+        return
     with open(path, "wb") as f:
         f.write(data)
-    if not name.endswith(PACKED_TYPES):
+    if len(copies) > 1:
         compress(path)
 
 
@@ -147,14 +154,14 @@ def main():
     for name in ("bubblecore.js", "bubblecore.wasm"):
         data = open(os.path.join(compiled, name), "rb").read()
         files[name] = versioned(name, data)
-        write(staging, files[name], data)
+        write(staging, files[name], data, out)
     for kind, data in make_packs(assets).items():
         files[kind] = versioned(kind + ".pack", data)
-        write(staging, files[kind], data)
+        write(staging, files[kind], data, out)
     for kind, name in FONTS.items():
         data = woff2(os.path.join(assets, name))
         files[kind] = "fonts/" + versioned(kind + ".woff2", data)
-        write(staging, files[kind], data)
+        write(staging, files[kind], data, out)
     for name in ("favicon.ico", "icon-192.png", "icon-512.png"):
         write(staging, name, open(os.path.join(icons, name), "rb").read())
     write(staging, "manifest.webmanifest", open(os.path.join(PAGE, "manifest.webmanifest"), "rb").read())
