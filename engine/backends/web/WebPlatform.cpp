@@ -122,10 +122,7 @@ void WebPlatform::pointer(int phase, double cssX, double cssY) {
   double x = cssX * cssToPixels_, y = cssY * cssToPixels_;
   Vec2 design{static_cast<float>((x - box.x) / box.scale),
               static_cast<float>((box.y + box.height - y) / box.scale)};
-  if (phase == kDown) {
-    if (!bc_web_input_ready()) return;
-    wakeIfStopped();
-  }
+  if (phase == kDown && !bc_web_input_ready()) return;  // not before the level maps are in
   switch (phase) {
     case kDown: {
       bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
@@ -152,23 +149,12 @@ void WebPlatform::pointer(int phase, double cssX, double cssY) {
 
 bool WebPlatform::key(bool down, const std::string& name, bool repeat, bool shift) {
   if (!bc_web_input_ready()) return webKeyFor(name, nullptr);
-  wakeIfStopped();
   return dispatchWebKey(name, down, repeat, shift, Director::getInstance().getEventDispatcher());
 }
 
 bool WebPlatform::requestEnd() {
   if (onEndRefused_) onEndRefused_();
   return false;
-}
-
-void WebPlatform::wakeIfStopped() {
-  // Only going to the background stops the frames of a page, and only coming back starts them:
-  // a visible page whose frames stopped all the same (a driver's `background`, say) comes back
-  // to the foreground at the player's first touch or key, instead of staying frozen.
-  if (hidden_ || Director::getInstance().isAnimating()) return;
-  lastFrame_ = emscripten_get_now();
-  StoreWriteBatch writes;
-  if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
 }
 
 void WebPlatform::visibility(bool hidden) {

@@ -71,8 +71,6 @@ class WebPlatform : public Platform {
   bool hidden_ = false;
   std::function<void()> afterFrame_;
   std::function<void()> onEndRefused_;
-
-  void wakeIfStopped();
 };
 
 }  // namespace engine
