@@ -47,18 +47,28 @@ Module.bc = (function () {
     });
   }
   var firstPack = fetchPack('first');
-  // The later packs: each a promise that settles when its files are in (or cannot come).
-  var later = {};
+  // The later packs: each a promise that settles when its files are in, or when it could not come
+  // after a few tries (the game then takes input all the same: a page never waits for good).
+  var later = {}, tries = 4;
+  function fetchPackPatiently(name, left) {
+    return fetchPack(name).catch(function (error) {
+      if (left <= 1) throw error;
+      return new Promise(function (retry) { setTimeout(retry, 1500); }).then(function () {
+        return fetchPackPatiently(name, left - 1);
+      });
+    });
+  }
   function loadLater() {
     if (later.maps) return;
     var chain = Promise.resolve();
     ['maps', 'sounds'].forEach(function (name) {
-      chain = later[name] = chain.then(function () { return fetchPack(name); }).then(function (buffer) {
+      chain = later[name] = chain.then(function () { return fetchPackPatiently(name, tries); }).then(function (buffer) {
         unpack(buffer);
         api.marks[name] = performance.now();
         api.loaded[name] = true;
       }, function (error) {
         console.error('bubblecore: cannot load the', name, error);
+        api.failed[name] = true;
       });
     });
     // Offline from here on: the service worker caches this build once everything has come (its
@@ -509,8 +519,8 @@ Module.bc = (function () {
   var api = {
     query: query, showNote: showNote, noteShown: '', build: Module.build || '', offlineReady: false,
     // Which later packs are in, and whether the game takes input (not before the level maps).
-    loaded: { maps: false, sounds: false },
-    inputReady: function () { return api.loaded.maps; }, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
+    loaded: { maps: false, sounds: false }, failed: {},
+    inputReady: function () { return api.loaded.maps || !!api.failed.maps; }, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
     loadPicture: loadPicture, draw: draw, musicPlay: musicPlay, musicStop: musicStop, musicPause: musicPause,
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
     afterFrame: afterFrame, storeFlush: storeFlush, whenStoreReady: whenStoreReady, lastFramePictures: lastFramePictures, keepPictures: false,
