@@ -12,7 +12,7 @@ WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -32,6 +32,14 @@ test: build library
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
 	$(MAKE) --no-print-directory test-web
+
+# The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
+# with Debian's GCC and glibc, every test and golden replay run under qemu-user (scripts/test-arm.sh;
+# about 20 processor-minutes per processor). ARM_ARCHES picks one.
+ARM_ARCHES ?= arm64 armhf
+test-arm: build
+	bash scripts/install-arm-deps.sh
+	JOBS=$(JOBS) bash scripts/test-arm.sh $(BUILD)/assets $(ARM_ARCHES)
 
 # The normal build's tests only, for a quick round while working.
 test-fast: build
@@ -119,4 +127,4 @@ bench-web: web
 	python3 tests/web/browser_test.py --bench $(WEB) build/web-shots $(BUILD)/assets
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LIB_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-arm64 build-arm64-lib build-armhf build-armhf-lib

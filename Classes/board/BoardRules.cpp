@@ -1,8 +1,5 @@
 #include "Classes/board/BoardRules.h"
 
-bool isInsideBoard(int row, int column) {
-  return row >= 0 && row < BOARD_ROWS && column >= 0 && column < columnsInRow(row);
-}
 
 float getRowHeight(int rows) {
   return static_cast<float>((2.0 * (rows - 1)) * BUBBLE_RADIUS * ROW_SPACING_FACTOR + BUBBLE_RADIUS + BUBBLE_RADIUS);

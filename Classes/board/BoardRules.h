@@ -22,7 +22,9 @@ struct RowCol {
 
 // Cells in a row: 11 in even rows, 10 in odd ones.
 inline int columnsInRow(int row) { return row % 2 == 0 ? 11 : 10; }
-bool isInsideBoard(int row, int column);
+inline bool isInsideBoard(int row, int column) {
+  return row >= 0 && row < BOARD_ROWS && column >= 0 && column < columnsInRow(row);
+}
 
 // Height of a board of n rows; getRowHeight(1) = 29.
 float getRowHeight(int rows);

@@ -251,7 +251,10 @@ class GameScene : public engine::Layer,
   std::vector<RowCol> boardCells() const;  // the cells of boardBubbles, oldest first
   void counterEffect(engine::Color4F startColor, bool autoRemove);
   void takeOffBoard(Bubble* bubble);
-  void advanceBubble(Bubble* bubble);
+  // The shared rules (Classes/board/ShotRules.h) carried out on this screen's bubbles.
+  friend class SceneShotBoard;
+  void reactToRemovalOf(Bubble* removed);
+  void advanceBoardOneShot();
   void showTenLeftWarning();
   void showBonus(int points, float y);
   int litStarCount() const;
@@ -291,6 +294,12 @@ class GameScene : public engine::Layer,
   std::string boardError_;  // why initBoard failed
   bool built_ = false;
   int shotChainHolds_ = 0;
+  // The points of the shot still to come (fades, falls, the bonuses): a win is recorded only once
+  // they are in, waiting past its own delay when they come later.
+  void holdPoints() { ++pendingPoints_; }
+  void releasePoints();
+  int pendingPoints_ = 0;
+  bool winWaiting_ = false;
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;

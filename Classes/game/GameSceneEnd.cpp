@@ -118,6 +118,12 @@ bool GameScene::judgeFinish() {
     float delay = std::max(1.0f, static_cast<float>(celebrated) * 0.1f + 0.5f);
     holdShotChain();
     runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
+                                 // The shot's last points may still be on their way (a large
+                                 // group's pop bonus): the result waits for them.
+                                 if (pendingPoints_ > 0) {
+                                   winWaiting_ = true;
+                                   return;
+                                 }
                                  win();
                                  releaseShotChain();
                                })));

@@ -2,7 +2,7 @@
 // cell, and the wrap-up that hands the shot to the removal sequence.
 #include <cmath>
 
-#include "Classes/board/BoardSnapping.h"
+#include "Classes/board/ShotFlight.h"
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
@@ -27,7 +27,7 @@ bool GameScene::isCollisionWithBorder() const {
 
 Bubble* GameScene::isCollision() {
   Vec2 shot = readyBubble->getPosition();
-  if (shot.y > boardHeight - 14.5f) {
+  if (reachesTopLine(shot, boardHeight)) {
     topWallMarker.reset(makeAutoreleased<Bubble>());
     return topWallMarker.get();
   }
@@ -74,23 +74,25 @@ void GameScene::addBoardBubble(Bubble* from, BUBBLE_COLOR color, BUBBLE_TYPE typ
 
 void GameScene::onUpdate(float) {
   if (!readyBubble) return;
-  if (isCollisionWithBorder()) shotVelocity.x = -shotVelocity.x;
-  readyBubble->setPosition(readyBubble->getPosition() + shotVelocity * kShotStep);
+  ShotInFlight shot{readyBubble->getPosition(), shotVelocity};
+  advanceShot(shot, windowWidth());
+  readyBubble->setPosition(shot.position);
+  shotVelocity = shot.velocity;
   Bubble* hit = isCollision();
   if (!hit) return;
   poppedCount = 0;
-  switch (hit->getBubbleColor()) {
-    case COLOR_PIERCEABLE:
+  switch (shotContactWith(hit->getBubbleColor())) {
+    case ShotContact::Pierce:
       removeBubbleOne(hit);
       return;
-    case COLOR_DIE:
+    case ShotContact::Detonate:
       popDie(hit);
       return;
-    case COLOR_SWALLOW:
+    case ShotContact::Swallow:
       removeBubbleOne(hit);
       readyBubble->removeFromParent();
       break;
-    default: {
+    case ShotContact::Rest: {
       bool placed = adjustBubblePosition();  // walks back along the velocity: zero it only after
       shotVelocity = {};
       if (placed) {
@@ -114,6 +116,7 @@ void GameScene::finishShot() {
   runAction(Sequence::create(DelayTime::create(static_cast<float>(wait)),
                              CallFunc::create([this] { removeAllBubblesEnded(); })));
   unschedule("flight");
+  holdPoints();  // the pop and drop bonuses, released once the drop bonus is in
   ++shotCount;
   if (leftBubbleCount > 0) --leftBubbleCount;
   if (leftBubbleLabel) leftBubbleLabel->setString(std::to_string(leftBubbleCount));

@@ -1,5 +1,5 @@
 // What a landed shot sets off, and the bubbles that change the shots left.
-#include "Classes/board/BoardFinders.h"
+#include "Classes/board/ShotRules.h"
 #include "Classes/game/GameScene.h"
 #include "engine/actions/Action.h"
 #include "engine/node/ParticleSystem.h"
@@ -18,54 +18,59 @@ Node* carrierFor(const char* picture) {
 }
 }  // namespace
 
+// The shot's rules carried out on the screen's bubbles, each with its animation.
+class SceneShotBoard : public ShotBoard {
+ public:
+  SceneShotBoard(GameScene& game, Bubble* shot) : game_(game), shot_(shot) {}
+  CellInfo cell(int row, int column) const override { return game_.cell(row, column); }
+  void removeList(const std::vector<RowCol>& cells) override { game_.removeBubbleList(cells); }
+  void removeOne(RowCol c) override { game_.removeBubbleOne(at(c)); }
+  void removeShot() override { game_.removeBubbleOne(shot_); }
+  void detonate(RowCol c) override { game_.popDie(at(c)); }
+  void setColor(RowCol c, BUBBLE_COLOR color) override {
+    if (Bubble* b = at(c)) b->setBubbleColor(color);
+  }
+  void setType(RowCol c, BUBBLE_TYPE type) override {
+    if (Bubble* b = at(c)) b->setBubbleType(type);
+  }
+  void setShotColor(BUBBLE_COLOR color) override {
+    if (shot_) shot_->setBubbleColor(color);
+  }
+  BUBBLE_COLOR drawListColor() override { return static_cast<BUBBLE_COLOR>(game_.getWaitBubbleRandomColorIndex()); }
+  std::vector<RowCol> cellsOldestFirst() const override { return game_.boardCells(); }
+  int countdown(RowCol c) const override { return at(c) ? at(c)->getCountDown() : 0; }
+  void setCountdown(RowCol c, int countdown) override {
+    if (Bubble* b = at(c)) b->setCountDown(countdown);
+  }
+  int spawnColor(RowCol c) const override { return at(c) ? at(c)->pendingSpawnColor : COLOR_NONE; }
+  void setSpawnColor(RowCol c, int color) override {
+    if (Bubble* b = at(c)) b->pendingSpawnColor = color;
+  }
+  void spawn(RowCol from, RowCol to, BUBBLE_COLOR color) override {
+    if (Bubble* spawner = at(from)) game_.addBoardBubble(spawner, color, TYPE_NORMAL, 0, to.row, to.column);
+  }
+
+ private:
+  Bubble* at(RowCol c) const { return game_.bubbleAt(c.row, c.column); }
+  GameScene& game_;
+  Bubble* shot_;
+};
+
 void GameScene::runLandingRules(Bubble* shot) {
-  RowCol shotCell = cellOf(shot);
-  if (shot->getBubbleColor() == COLOR_BOMB) {
-    removeBubbleList(findBombBubble(*this, shotCell));
-    return;
-  }
   shot->retain();  // paint removes the shot while its neighbours are still being walked
-  bool triggered = false;
-  for (RowCol n : neighbourCells(shotCell.row, shotCell.column)) {
-    Bubble* x = bubbleAt(n.row, n.column);
-    if (!x) continue;
-    switch (x->getBubbleColor()) {
-      case COLOR_ROW_BOMB:
-        removeBubbleList(findRowBubble(*this, n.row));
-        triggered = true;
-        break;
-      case COLOR_COLOR_BOMB: {
-        std::vector<RowCol> cells = findAllColorBubble(*this, boardCells(), shot->getBubbleColor());
-        cells.push_back(n);
-        removeBubbleList(cells);
-        triggered = true;
-        break;
-      }
-      case COLOR_BOMB:
-        removeBubbleList(findBombBubble(*this, n));
-        triggered = true;
-        break;
-      case COLOR_PAINT:
-        for (RowCol y : neighbourCells(n.row, n.column)) {
-          Bubble* painted = bubbleAt(y.row, y.column);
-          if (painted && painted->getBubbleType() == TYPE_NORMAL) painted->setBubbleColor(shot->getBubbleColor());
-        }
-        removeBubbleOne(x);
-        removeBubbleOne(shot);
-        triggered = true;
-        break;
-      case COLOR_MYSTERY:
-        x->setBubbleColor(static_cast<BUBBLE_COLOR>(getWaitBubbleRandomColorIndex()));
-        break;
-      case COLOR_INFECT:
-        shot->setBubbleColor(COLOR_INFECT);
-        break;
-      default:
-        break;
-    }
-  }
-  if (!triggered) removeBubbleList(findMatch3Bubble(*this, shotCell));
+  SceneShotBoard rules(*this, shot);
+  landShot(rules, cellOf(shot), shot->getBubbleColor());
   shot->release();
+}
+
+void GameScene::reactToRemovalOf(Bubble* removed) {
+  SceneShotBoard rules(*this, nullptr);
+  reactToRemoval(rules, cellOf(removed), removed->getBubbleColor());
+}
+
+void GameScene::advanceBoardOneShot() {
+  SceneShotBoard rules(*this, nullptr);
+  advanceBoard(rules);
 }
 
 std::vector<RowCol> GameScene::boardCells() const {

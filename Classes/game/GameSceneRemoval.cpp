@@ -51,35 +51,18 @@ void GameScene::removeBubbleAction(Bubble* bubble) {
   if (!bubble) return;
   checkRemovePoisonOrEnergyBubble(bubble);
   holdShotChain();
+  holdPoints();
   bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(poppedCount * 0.05)),
                                      FadeOut::create(0.2f), CallFuncN::create([this](Node* node) {
                                        callbackRemoveBubble(node);
+                                       releasePoints();
                                        releaseShotChain();
                                      })));
 }
 
 void GameScene::callbackRemoveBubble(Node* node) {
   auto* bubble = static_cast<Bubble*>(node);
-  BUBBLE_COLOR color = bubble->getBubbleColor();
-  if (color != COLOR_ROW_BOMB && color != COLOR_FRAGILE) {
-    for (RowCol n : neighbourCells(bubble->getRowIndex(), bubble->getColumnIndex())) {
-      Bubble* neighbour = bubbleAt(n.row, n.column);
-      if (!neighbour) continue;
-      switch (neighbour->getBubbleColor()) {
-        case COLOR_ABSORB:
-          neighbour->setBubbleColor(color);
-          break;
-        case COLOR_MYSTERY:
-          neighbour->setBubbleColor(static_cast<BUBBLE_COLOR>(getWaitBubbleRandomColorIndex()));
-          break;
-        case COLOR_FRAGILE:
-          removeBubbleOne(neighbour);
-          break;
-        default:
-          break;
-      }
-    }
-  }
+  reactToRemovalOf(bubble);
   // The burst and the points live in the board's space; the win's flying bubbles live in the
   // screen's, and taken as board points they would land a whole board offset higher, piled
   // against the top bar.
@@ -120,9 +103,11 @@ void GameScene::downBubbleAction(Bubble* bubble) {
   Vec2 target(static_cast<float>(bubble->getPositionX() + (2 * u - 1) * 30), 230 - y0);
   float duration = std::min(std::fabs(bubble->getPositionY() - target.y) / 300.0f, 0.9f);
   holdShotChain();
+  holdPoints();
   bubble->runAction(Sequence::create(EaseSineIn::create(MoveTo::create(duration, target)),
                                      CallFuncN::create([this](Node* node) {
                                        callbackRemoveBubble(node);
+                                       releasePoints();
                                        releaseShotChain();
                                      })));
 }
@@ -138,47 +123,20 @@ void GameScene::removeAllBubblesEnded() {
 
 void GameScene::dropBubbleEnded() {
   if (droppedCount > 0) showDropBonusScore(getDropBonus(droppedCount));
+  releasePoints();  // the hold the landing took for the two bonuses
   runAction(Sequence::create(DelayTime::create(0), CallFunc::create([this] { onBubbleMatchProcessFinish(); })));
 }
 
-void GameScene::advanceBubble(Bubble* bubble) {
-  int r = bubble->getRowIndex(), c = bubble->getColumnIndex();
-  BUBBLE_COLOR color = bubble->getBubbleColor();
-  BUBBLE_TYPE type = bubble->getBubbleType();
-  if (color == COLOR_COUNTDOWN) {
-    bubble->setCountDown(bubble->getCountDown() - 1);
-    if (bubble->getCountDown() <= 0) popDie(bubble);
-  } else if (color == COLOR_SPAWNER) {
-    if (bubble->pendingSpawnColor == COLOR_NONE) bubble->pendingSpawnColor = getWaitBubbleRandomColorIndex();
-    for (RowCol n : neighbourCells(r, c)) {
-      if (bubbleAt(n.row, n.column)) continue;
-      addBoardBubble(bubble, static_cast<BUBBLE_COLOR>(bubble->pendingSpawnColor), TYPE_NORMAL, 0, n.row, n.column);
-      break;
-    }
-  } else if (type == TYPE_CHANGING) {
-    bubble->setBubbleColor(static_cast<BUBBLE_COLOR>(getWaitBubbleRandomColorIndex()));
-  } else if (color == COLOR_CONVERTER) {
-    for (RowCol n : neighbourCells(r, c)) {
-      Bubble* neighbour = bubbleAt(n.row, n.column);
-      if (neighbour && neighbour->isBasicBubble()) {
-        neighbour->setBubbleColor(COLOR_PIERCEABLE);
-        break;
-      }
-    }
-  } else if (type == TYPE_BOX_CLOSED) {
-    bubble->setBubbleType(TYPE_BOX_OPEN);
-  } else if (type == TYPE_BOX_OPEN) {
-    bubble->setBubbleType(TYPE_BOX_CLOSED);
-  }
+void GameScene::releasePoints() {
+  if (pendingPoints_ > 0) --pendingPoints_;
+  if (pendingPoints_ > 0 || !winWaiting_) return;
+  winWaiting_ = false;
+  win();
+  releaseShotChain();
 }
 
 void GameScene::onBubbleMatchProcessFinish() {
-  // Bubbles grown during the walk are not visited; a bubble removed during it is skipped.
-  std::vector<RefPtr<Bubble>> walk(boardBubbles.rbegin(), boardBubbles.rend());
-  for (auto& bubble : walk) {
-    if (bubbleAt(bubble->getRowIndex(), bubble->getColumnIndex()) != bubble.get()) continue;
-    advanceBubble(bubble.get());
-  }
+  advanceBoardOneShot();
   updateCurRowCount();
   updateCamera(true);
   // Running out of bubbles is judged when the chain has ended (releaseShotChain below, or the last

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/game/GameScene.h"
+#include "engine/base/Random.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Option {
   int propTag;
 };
 
-int lowestCountdown(const BoardModel& board) {
+int lowestCountdown(const Board& board) {
   int lowest = 1000;
   for (RowCol c : board.cellsOldestFirst()) {
     if (board.at(c).color == COLOR_COUNTDOWN) lowest = std::min(lowest, board.at(c).countdown);
@@ -67,7 +68,9 @@ std::vector<double> smoothed(const std::vector<double>& values, double noise) {
 }  // namespace
 
 BotChoice Bot::choose(const GameScene& game) const {
-  BoardModel board = BoardModel::of(game);
+  Board board = boardOf(game);
+  ShotPlayState play = playStateOf(game);
+  Random48 random(engine::random48State());
   std::vector<Option> options;
   if (game.readyBubble) options.push_back({game.readyBubble->getBubbleColor(), false, -1});
   if (game.waitBubble && game.readyBubble && game.waitBubble->getBubbleColor() != game.readyBubble->getBubbleColor()) {
@@ -99,7 +102,7 @@ BotChoice Bot::choose(const GameScene& game) const {
     std::unordered_map<uint64_t, ShotOutcome> cache;
     std::vector<double> values;
     for (const Aim& aim : aims) {
-      outcomes[o].push_back(predictShot(board, options[o].color, aim, nullptr, &cache));
+      outcomes[o].push_back(predictShot(board, play, random, options[o].color, aim, nullptr, &cache));
       values.push_back(valueOf(outcomes[o].back(), game.starsLeft, countdown));
     }
     std::vector<double> smooth = smoothed(values, noise_);
@@ -130,13 +133,13 @@ BotChoice Bot::choose(const GameScene& game) const {
     // The bubble that comes next: the one not fired.
     const Bubble* next = option.swap ? game.readyBubble : game.waitBubble;
     if (!wins && !first.hitDie && next && game.leftBubbleCount > 1) {
-      BoardModel after;
-      predictShot(board, option.color, aims[c.angle], &after);
+      Board after;
+      predictShot(board, play, random, option.color, aims[c.angle], &after);
       int rows = first.deepestRow + 1;
       std::unordered_map<uint64_t, ShotOutcome> cache;
       double bestNext = -1e18;
       for (double a = kLowestAngle; a <= kHighestAngle; a += 1.5) {
-        ShotOutcome o = predictShot(after, next->getBubbleColor(), aimFor(game.shooterOrigin, rows, game.boardHeight, a),
+        ShotOutcome o = predictShot(after, play, random, next->getBubbleColor(), aimFor(game.shooterOrigin, rows, game.boardHeight, a),
                                     nullptr, &cache);
         bestNext = std::max(bestNext, valueOf(o, game.starsLeft - first.stars, countdown - 1));
       }

@@ -109,6 +109,14 @@ void dismissTutorial(DriverLines& lines, GameScene* game) {
   }
 }
 
+// The win's celebration runs until the result dialog opens; its points count.
+bool waitForWinDialog(DriverLines& lines, const GameScene* game) {
+  size_t dialogs = game->dialogsOpened;
+  long frames = 0;
+  while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) lines.runFrames(1);
+  return true;
+}
+
 }  // namespace
 
 void prepareGameAssets() {
@@ -149,6 +157,7 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   Bot bot(options.noise);
   AimNoise noise(seed ^ (static_cast<uint64_t>(level) << 40));
   int shots = 0;
+  bool celebrated = false;
   for (;;) {
     long frames = 0;
     while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
@@ -166,24 +175,22 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
     if (options.shotLog) {
       frames = 0;
       while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
+      // A winning shot has scored its last points when the result dialog opens.
+      if (game->starsLeft <= 0) celebrated = waitForWinDialog(lines, game);
       const ShotOutcome& e = choice.expected;
       std::fprintf(options.shotLog,
                    "shot %d: angle %.2f (aimed %.2f)%s%s colour %s: popped %d, fell %d, stars %d (expected %d/%d/%d), "
-                   "score %d (+%d), shots left %d\n",
+                   "score %d (+%d, expected %d), board %s, shots left %d\n",
                    shots, angle, choice.angle, choice.swap ? " swap" : "",
                    choice.propTag == 3 ? " bomb" : choice.propTag == 4 ? " colour bubble" : "",
                    colorName(choice.color), game->poppedCount, game->droppedCount, starsBefore - game->starsLeft,
-                   e.popped, e.dropped, e.stars, game->score, game->score - scoreBefore, game->leftBubbleCount);
+                   e.popped, e.dropped, e.stars, game->score, game->score - scoreBefore, e.scoreAfter,
+                   boardHash(boardOf(*game)) == e.boardAfter ? "as expected" : "differs", game->leftBubbleCount);
     }
     drain(session);
   }
   result.won = game->starsLeft <= 0;
-  if (result.won) {
-    // The win's celebration runs until the result dialog opens; its points count.
-    size_t dialogs = game->dialogsOpened;
-    long frames = 0;
-    while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) lines.runFrames(1);
-  }
+  if (result.won && !celebrated) waitForWinDialog(lines, game);
   result.score = game->score;
   result.stars = starsForScore(game->score, *game->stage);
   result.shotsLeft = game->leftBubbleCount;

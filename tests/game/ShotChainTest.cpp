@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "Classes/dialogs/GameBackLayer.h"
+#include "Classes/board/ScoreRules.h"
 #include "Classes/dialogs/GameWinLayer.h"
 #include "tests/support/GameFixture.h"
 
@@ -90,6 +91,29 @@ TEST_F(ShotChain, TheLastShotThatTakesTheLastStarWins) {
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
     GameData::getInstance()->setMaxLevel(1);
+  }
+}
+
+// A winning shot whose group is large: the star's fade ends early, and the pop bonus for the 20
+// bubbles comes 1.7 s after the landing, later than the win's own second of delay. The stored
+// best score, and the stars it earns, must hold every point the screen shows.
+TEST_F(ShotChain, TheWinCountsEveryPointOfTheWinningShot) {
+  std::vector<int> top(11, 3);
+  top[5] = 10;  // the star, of the shot's colour
+  std::vector<int> second = {3, 3, 3, 3, 0, 0, 3, 3, 3, 3};
+  for (int moves : {1, 2}) {
+    GameScene* game = startLevel({top, second}, "2", moves);
+    ASSERT_NE(game, nullptr);
+    shoot(game, 90);
+    settle(game);
+    frames(240);
+    ASSERT_NE(childOfType<GameWinLayer>(game), nullptr) << moves;
+    EXPECT_GT(game->score, getPopBonus(20)) << moves;
+    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), game->score) << moves;
+    engine::Director::getInstance().reset();
+    GameData::getInstance()->clearStages();
+    GameData::getInstance()->setMaxLevel(1);
+    GameData::getInstance()->setLevelMaxScore(1, 0);
   }
 }
 

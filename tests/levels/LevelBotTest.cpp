@@ -49,14 +49,17 @@ TEST(LevelBot, WinsEveryLevelInOneOfThreeSeeds) {
   fs::remove_all(pattern);
 }
 
-// The bot predicts each shot with the board rules; when the game's rules move and the prediction
-// no longer follows, the bot plays blind. Its shot log shows both: they must agree on nearly
-// every shot (mystery and changing colours are drawn at random, so not on all).
-TEST(LevelBot, PredictsWhatTheGameDoes) {
+// The bot predicts each shot with the game's own resolver on a copy of its state and random
+// source; its shot log shows the prediction beside what the game did once the shot (and a win's
+// celebration) had settled. On a sample of 40 levels they agree on every shot: popped, fallen,
+// stars, score and board.
+TEST(LevelBot, PredictsExactlyWhatTheGameDoes) {
   fs::path tool = fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels";
-  const std::regex shot("popped ([0-9]+), fell ([0-9]+), stars ([0-9]+) \\(expected ([0-9]+)/([0-9]+)/([0-9]+)\\)");
-  int shots = 0, agreed = 0;
-  for (int level : {1, 5, 9, 13, 17, 21, 40, 60}) {
+  const std::regex shot(
+      "popped ([0-9]+), fell ([0-9]+), stars ([0-9]+) \\(expected ([0-9]+)/([0-9]+)/([0-9]+)\\), "
+      "score ([0-9]+) \\(\\+[0-9]+, expected ([0-9]+)\\), board (as expected|differs)");
+  int shots = 0;
+  for (int level = 1; level <= 440; level += 11) {
     std::string command = tool.string() + " play --level " + std::to_string(level) + " --seed 1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -65,12 +68,12 @@ TEST(LevelBot, PredictsWhatTheGameDoes) {
       std::cmatch m;
       if (!std::regex_search(line, m, shot)) continue;
       ++shots;
-      if (m[1] == m[4] && m[2] == m[5] && m[3] == m[6]) ++agreed;
+      EXPECT_TRUE(m[1] == m[4] && m[2] == m[5] && m[3] == m[6] && m[7] == m[8] && m[9] == "as expected")
+          << "level " << level << ": " << line;
     }
     pclose(out);
   }
-  ASSERT_GT(shots, 40);
-  EXPECT_GE(agreed, shots * 9 / 10) << agreed << " of " << shots << " shots as predicted";
+  EXPECT_GT(shots, 300);
 }
 
 // The golden replays are the bot's games typed into the driver: the lines it writes must play the

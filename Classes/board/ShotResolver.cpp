@@ -1,0 +1,376 @@
+#include "Classes/board/ShotResolver.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+
+#include "Classes/board/BoardFalling.h"
+#include "Classes/board/ScoreRules.h"
+#include "Classes/board/ShotRules.h"
+
+namespace {
+
+constexpr double kFlightInterval = 0.0125;
+constexpr double kFade = 0.2;
+constexpr double kStagger = 0.05;
+constexpr double kSignDelay = 0.5;
+constexpr double kDieDelay = 1.4;
+constexpr int kCelebratedShots = 50;
+
+int finishBonus(int k) {
+  if (k <= 0) return 0;
+  long double bonus = 15.0L * k * k;
+  return bonus >= static_cast<long double>(INT_MAX) ? INT_MAX : static_cast<int>(bonus);
+}
+
+// A bubble on its way off the board, as its fade or fall shows it.
+struct Leaving {
+  RowCol cell;
+  BUBBLE_COLOR color;
+  BUBBLE_TYPE type;
+};
+
+class Timeline : public ShotBoard {
+ public:
+  Timeline(const Board& board, const ShotPlayState& play, RandomSource& random)
+      : random_(random) {
+    result_.board = board;
+    result_.play = play;
+  }
+
+  ShotResult run(BUBBLE_COLOR color, const Flight& flight) {
+    for (const FlightBreak& b : flight.breaks) {
+      double at = (b.step - flight.steps) * kFlightInterval;
+      schedule(at, [this, b] {
+        popped_ = 0;
+        if (b.contact == ShotContact::Swallow) {
+          add(ShotEventKind::Swallowed, b.cell);
+          removeOne(b.cell);
+        } else {
+          add(ShotEventKind::Pierced, b.cell);
+          if (b.contact == ShotContact::Detonate) {
+            detonate(b.cell);
+          } else {
+            removeOne(b.cell);
+          }
+        }
+      });
+    }
+    schedule(0, [this, color, flight] {
+      popped_ = 0;
+      if (flight.end == Flight::Landed) {
+        shotCell_ = flight.cell;
+        shotColor_ = color;
+        board().put(flight.cell, color, TYPE_NORMAL);
+        shotAge_ = board().at(flight.cell).age;
+        add(ShotEventKind::Landed, flight.cell).color = color;
+        landShot(*this, flight.cell, color);
+      } else if (flight.end == Flight::Lost) {
+        add(ShotEventKind::Lost, {});
+      }
+      finishShot();
+    });
+    while (!queue_.empty()) {
+      auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
+        return a.at != b.at ? a.at < b.at : a.order < b.order;
+      });
+      Pending step = std::move(*next);
+      queue_.erase(next);
+      now_ = step.at;
+      step.run();
+    }
+    result_.popped = poppedTotal_;
+    return std::move(result_);
+  }
+
+  // ShotBoard
+  CellInfo cell(int row, int column) const override { return result_.board.cell(row, column); }
+  void removeList(const std::vector<RowCol>& cells) override {
+    int shielded = 0;
+    for (RowCol c : cells) {
+      const BoardBubble& b = board().at(c);
+      if (!b.occupied()) continue;
+      if (b.type == TYPE_SHIELDED) {
+        double at = now_ + std::min(static_cast<float>(shielded) * 0.05f, 0.5f);
+        schedule(at, [this, c] {
+          board().setType(c, TYPE_NORMAL);
+          add(ShotEventKind::Shielded, c).type = TYPE_NORMAL;
+        });
+        ++shielded;
+        continue;
+      }
+      ++popped_;
+      ++poppedTotal_;
+      leave(c);
+    }
+  }
+  void removeOne(RowCol c) override {
+    if (board().at(c).occupied()) leave(c);
+  }
+  void removeShot() override {
+    Leaving shot{shotCell_, shotColor_, TYPE_NORMAL};
+    if (shotStillThere()) {
+      shot.type = board().at(shotCell_).type;
+      board().clear(shotCell_);
+    }
+    // Its colour is read when its fade ends: an infecting neighbour may still turn it.
+    fade(shot, [this] { return shotColor_; });
+  }
+  void detonate(RowCol c) override {
+    const BoardBubble& b = board().at(c);
+    if (!b.occupied() || (b.color != COLOR_DIE && b.color != COLOR_COUNTDOWN)) return;
+    result_.detonated = true;
+    schedule(now_ + kDieDelay, [this] {
+      if (play().finished) return;
+      changeShots(-play().shotsLeft);
+    });
+    leave(c);
+  }
+  void setColor(RowCol c, BUBBLE_COLOR color) override {
+    board().setColor(c, color);
+    add(ShotEventKind::Recolored, c).color = color;
+  }
+  void setType(RowCol c, BUBBLE_TYPE type) override {
+    board().setType(c, type);
+    add(ShotEventKind::Retyped, c).type = type;
+  }
+  void setShotColor(BUBBLE_COLOR color) override {
+    shotColor_ = color;
+    if (shotStillThere()) board().setColor(shotCell_, color);
+  }
+  BUBBLE_COLOR drawListColor() override { return ::drawListColor(play().listColors, random_); }
+  std::vector<RowCol> cellsOldestFirst() const override { return result_.board.cellsOldestFirst(); }
+  int countdown(RowCol c) const override { return result_.board.at(c).countdown; }
+  void setCountdown(RowCol c, int countdown) override {
+    board().setCountdown(c, countdown);
+    add(ShotEventKind::Countdown, c).amount = countdown;
+  }
+  int spawnColor(RowCol c) const override { return result_.board.at(c).spawnColor; }
+  void setSpawnColor(RowCol c, int color) override { board().setSpawnColor(c, color); }
+  void spawn(RowCol from, RowCol to, BUBBLE_COLOR color) override {
+    board().put(to, color, TYPE_NORMAL);
+    ShotEvent& e = add(ShotEventKind::Spawned, to);
+    e.from = from;
+    e.color = color;
+  }
+
+ private:
+  struct Pending {
+    double at;
+    long order;
+    std::function<void()> run;
+  };
+
+  Board& board() { return result_.board; }
+  ShotPlayState& play() { return result_.play; }
+  bool shotStillThere() const { return shotAge_ >= 0 && result_.board.at(shotCell_).age == shotAge_; }
+
+  void schedule(double at, std::function<void()> run) { queue_.push_back({at, nextOrder_++, std::move(run)}); }
+
+  ShotEvent& add(ShotEventKind kind, RowCol cell) {
+    ShotEvent e{};
+    e.kind = kind;
+    e.at = now_;
+    e.cell = cell;
+    result_.events.push_back(e);
+    return result_.events.back();
+  }
+
+  void addScore(int points) {
+    long long sum = static_cast<long long>(play().score) + points;
+    play().score = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+  }
+
+  void changeShots(int n) {
+    if (play().finished) return;
+    long long count = static_cast<long long>(play().shotsLeft) + n;
+    play().shotsLeft = count < 0 ? 0 : count > INT_MAX ? INT_MAX : static_cast<int>(count);
+    add(ShotEventKind::ShotsChanged, {}).amount = n;
+  }
+
+  // The bubble of cell leaves the board now and fades out.
+  void leave(RowCol c) {
+    const BoardBubble& b = board().at(c);
+    Leaving leaving{c, b.color, b.type};
+    if (b.color == COLOR_COUNTDOWN) ++result_.countdownsRemoved;
+    board().clear(c);
+    BUBBLE_COLOR color = leaving.color;
+    fade(leaving, [color] { return color; });
+  }
+
+  void fade(Leaving leaving, std::function<BUBBLE_COLOR()> colorAtEnd) {
+    if (leaving.type == TYPE_POISON || leaving.type == TYPE_ENERGY) {
+      bool poison = leaving.type == TYPE_POISON;
+      schedule(now_ + kSignDelay, [this, poison] {
+        if (play().finished) return;
+        changeShots(poison ? -3 : 3);
+        result_.shotsGained += poison ? -3 : 3;
+        if (!poison) refillShooter();
+      });
+    }
+    ++pendingPoints_;
+    schedule(now_ + popped_ * kStagger + kFade, [this, leaving, colorAtEnd] {
+      Leaving ended = leaving;
+      ended.color = colorAtEnd();
+      arrive(ShotEventKind::Removed, ended);
+    });
+  }
+
+  // A leaving bubble's fade or fall has ended: its neighbours react, a star is collected, 10 points.
+  void arrive(ShotEventKind kind, const Leaving& b) {
+    ShotEvent& e = add(kind, b.cell);
+    e.color = b.color;
+    e.type = b.type;
+    e.points = 10;
+    reactToRemoval(*this, b.cell, b.color);
+    if (b.type == TYPE_STAR) {
+      --play().starsLeft;
+      ++result_.stars;
+      add(ShotEventKind::Star, b.cell);
+      if (!play().finished && play().starsLeft <= 0) win();
+    }
+    addScore(10);
+    releasePoints();
+  }
+
+  // The shot's points still to come; the win is recorded once they are in.
+  void releasePoints() {
+    if (pendingPoints_ > 0) --pendingPoints_;
+    if (pendingPoints_ == 0 && winWaiting_) recordWin();
+  }
+
+  void recordWin() {
+    winWaiting_ = false;
+    play().winScore = play().score;
+    add(ShotEventKind::Won, {});
+  }
+
+  void fall(RowCol c) {
+    const BoardBubble& b = board().at(c);
+    Leaving leaving{c, b.color, b.type};
+    if (b.color == COLOR_COUNTDOWN) ++result_.countdownsRemoved;
+    float y = cellCentre(c.row, c.column, board().boardHeight).y;
+    float target = 230 - play().boardLayerY;
+    random_.next();  // where it lands, to the side: the picture's only
+    float duration = std::min(std::fabs(y - target) / 300.0f, 0.9f);
+    board().clear(c);
+    ++pendingPoints_;
+    schedule(now_ + duration, [this, leaving] { arrive(ShotEventKind::Fell, leaving); });
+  }
+
+  void win() {
+    int left = play().shotsLeft;
+    int celebrated = std::min(left, kCelebratedShots);
+    for (int i = 0; i < celebrated; ++i) {
+      drawBasicColor(random_);
+      random_.next();
+      random_.next();
+      schedule(now_ + static_cast<float>(i) * 0.1f + 0.5f, [this] {
+        add(ShotEventKind::Points, {}).points = 10;
+        addScore(10);
+      });
+    }
+    for (RowCol c : board().cellsOldestFirst()) fall(c);
+    if (left > 0) {
+      add(ShotEventKind::FinishBonus, {}).points = finishBonus(left);
+      addScore(finishBonus(left));
+    }
+    if (left > celebrated) addScore(static_cast<int>(std::min<long long>(10LL * (left - celebrated), INT_MAX)));
+    play().finished = true;
+    play().won = true;
+    double delay = std::max(1.0f, static_cast<float>(celebrated) * 0.1f + 0.5f);
+    schedule(now_ + delay, [this] {
+      if (pendingPoints_ > 0) {
+        winWaiting_ = true;
+      } else {
+        recordWin();
+      }
+    });
+  }
+
+  void refillShooter() {
+    if (play().finished) return;
+    if (!play().readyBubble && play().shotsLeft >= 1) {
+      play().readyBubble = true;
+      fillShooter(play().shotColorIndex, 0);
+    }
+    if (!play().waitBubble && play().shotsLeft >= 2) {
+      play().waitBubble = true;
+      fillShooter(play().shotColorIndex + 1, 1);
+    }
+  }
+
+  void fillShooter(int entryIndex, int slot) {
+    const std::vector<int>& entries = play().shooterEntries;
+    if (entries.empty()) return;
+    int count = static_cast<int>(entries.size());
+    int value = entries[static_cast<size_t>(((entryIndex % count) + count) % count)];
+    BUBBLE_COLOR color = value == RANDOM_BASIC_ENTRY ? drawBasicColor(random_) : static_cast<BUBBLE_COLOR>(value);
+    ShotEvent& e = add(ShotEventKind::ShooterFilled, {});
+    e.color = color;
+    e.amount = slot;
+  }
+
+  // The wrap-up as the shot comes to rest (or goes): the shot is counted, the shooter moves up,
+  // and the removals' end is awaited.
+  void finishShot() {
+    int popped = popped_;
+    double wait = popped != 0 ? popped * 0.05 + 0.2 + 0.5 : 0;
+    if (play().shotsLeft > 0) --play().shotsLeft;
+    add(ShotEventKind::ShotsChanged, {}).amount = -1;
+    if (play().waitBubble) {
+      play().readyBubble = true;
+      play().waitBubble = play().shotsLeft >= 2;
+      if (play().waitBubble) fillShooter(play().shotColorIndex + 1, 1);
+    } else {
+      play().readyBubble = false;
+    }
+    ++pendingPoints_;  // the two bonuses
+    schedule(now_ + wait, [this, popped] { removalsEnded(popped); });
+  }
+
+  void removalsEnded(int popped) {
+    if (popped > 0) {
+      add(ShotEventKind::PopBonus, {}).points = getPopBonus(popped);
+      addScore(getPopBonus(popped));
+    }
+    std::vector<RowCol> falling = checkFallBubble(board(), board().anchorCells, board().cellsOldestFirst());
+    for (RowCol c : falling)
+      if (board().at(c).occupied()) fall(c);
+    int dropped = static_cast<int>(falling.size());
+    result_.dropped += dropped;
+    schedule(now_ + (dropped > 0 ? 1.0f : 0.0f), [this, dropped] {
+      if (dropped > 0) {
+        add(ShotEventKind::DropBonus, {}).points = getDropBonus(dropped);
+        addScore(getDropBonus(dropped));
+      }
+      releasePoints();
+      schedule(now_, [this] {
+        advanceBoard(*this);
+        add(ShotEventKind::Camera, {}).amount = board().bubbleCount() == 0 ? 1 : board().deepestRow() + 1;
+      });
+    });
+  }
+
+  ShotResult result_;
+  RandomSource& random_;
+  std::vector<Pending> queue_;
+  long nextOrder_ = 0;
+  double now_ = 0;
+  int popped_ = 0;
+  int poppedTotal_ = 0;
+  int pendingPoints_ = 0;
+  bool winWaiting_ = false;
+  RowCol shotCell_{-1, -1};
+  long shotAge_ = -1;
+  BUBBLE_COLOR shotColor_ = COLOR_NONE;
+};
+
+}  // namespace
+
+ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, const Flight& flight, const ShotPlayState& play,
+                       RandomSource& random) {
+  Timeline timeline(board, play, random);
+  return timeline.run(color, flight);
+}
