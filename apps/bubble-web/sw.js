@@ -25,6 +25,9 @@ self.addEventListener('activate', function (event) {
       return caches.delete(name);
     }));
   }).then(function () {
+    // The page's own request starts while the worker is still starting up.
+    if (self.registration.navigationPreload) return self.registration.navigationPreload.enable();
+  }).then(function () {
     return self.clients.claim();
   }));
 });
@@ -33,7 +36,9 @@ self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request).catch(function () {
+    event.respondWith(Promise.resolve(event.preloadResponse).then(function (preloaded) {
+      return preloaded || fetch(request);
+    }).catch(function () {
       return caches.open(CACHE).then(function (cache) { return cache.match('./'); }).then(function (page) {
         return page || Response.error();
       });

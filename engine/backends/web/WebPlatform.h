@@ -7,8 +7,8 @@
 //
 // run() hands the frames to the browser (emscripten_set_main_loop: one frame per display refresh,
 // each with its measured time, at most kMaxFrameSeconds) and returns; the game never waits.
-// The page's script (WebLibrary.js, shell.html) keeps the progress store on IndexedDB and writes
-// it back after every frame in which it changed.
+// The page's script (WebPage.js, through WebLibrary.js) keeps the progress store on IndexedDB and
+// writes it back after every frame in which it changed.
 #pragma once
 #include <functional>
 #include <memory>
