@@ -16,6 +16,7 @@ stage table), so the first frame waits for it alone; "maps" (the encrypted level
 "sounds" load while the map is up. A pack is a little-endian 32-bit length, a JSON index of
 [path, offset, size] and the files' bytes.
 """
+import concurrent.futures
 import gzip
 import hashlib
 import json
@@ -87,6 +88,17 @@ def woff2(path):
         return open(out.name, "rb").read()
 
 
+# Files written and still to compress: compress_all does them side by side (brotli's best level
+# takes seconds for the code and the sound pack).
+PENDING = []
+
+
+def compress_all():
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        list(pool.map(compress, PENDING))  # raises the first failure
+    PENDING.clear()
+
+
 def compress(path):
     data = open(path, "rb").read()
     with open(path + ".gz", "wb") as out:
@@ -107,7 +119,7 @@ def write(out, name, data, previous=None):
     with open(path, "wb") as f:
         f.write(data)
     if len(copies) > 1:
-        compress(path)
+        PENDING.append(path)
 
 
 def render(template, values):
@@ -133,6 +145,7 @@ def write_shell(out, files, label):
 def relabel(out, label):
     files = json.load(open(os.path.join(out, "files.json")))
     write_shell(out, files, label)
+    compress_all()
 
 
 def main():
@@ -167,6 +180,7 @@ def main():
     write(staging, "manifest.webmanifest", open(os.path.join(PAGE, "manifest.webmanifest"), "rb").read())
     write(staging, "files.json", json.dumps(files, indent=1, sort_keys=True).encode())
     write_shell(staging, files, label or digest(json.dumps(files, sort_keys=True).encode()))
+    compress_all()
     shutil.rmtree(out, ignore_errors=True)
     os.rename(staging, out)
     sizes = {kind: os.path.getsize(os.path.join(out, name)) for kind, name in files.items()}
