@@ -8,6 +8,7 @@ packages=(
   libtinyxml2-dev libjansson-dev libsqlite3-dev libssl-dev zlib1g-dev libzstd-dev openssl
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libcairo2-dev
+  libpng-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3-fonttools

@@ -1,5 +1,8 @@
 #include "Classes/board/ShotRandom.h"
 
+#include <cstddef>
+#include <cstdint>
+
 BUBBLE_COLOR drawListColor(const std::vector<int>& shooterEntries, RandomSource& random) {
   int count = static_cast<int>(shooterEntries.size());
   if (count == 0) return COLOR_0;

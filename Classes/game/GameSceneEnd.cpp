@@ -242,7 +242,8 @@ bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {
   if (data->isAdRemoved()) return false;
   std::string frequency = onlineConfig().getConfigParam("ad_cp_freq");
   if (frequency.empty() || data->getMaxLevel() < 4) return false;
-  return finishedGamesSinceAd >= std::atoi(frequency.c_str()) || GameData::now() - data->getLastShowAdTime() > 180;
+  return finishedGamesSinceAd >= std::atoi(frequency.c_str()) ||
+         int64_t{GameData::now()} - data->getLastShowAdTime() > 180;
 }
 
 void GameScene::showScreenAd() {

@@ -2,7 +2,10 @@
 
 #include <climits>
 #include <cstdio>
+#include <set>
 
+#include "Classes/services/StoredKeys.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/UserDefault.h"
 
@@ -10,7 +13,22 @@ namespace {
 
 engine::UserDefault* store() { return engine::UserDefault::getInstance(); }
 
-int getIntOr(const char* key, int def) { return store()->getIntegerForKey(key, def); }
+// Every stored number is read through its key's rule: a value outside it (a damaged or edited
+// store) reads as the default, said once per key in the log.
+int getIntOr(const char* key, int def) {
+  int value = store()->getIntegerForKey(key, def);
+  int low = INT_MIN, high = INT_MAX;
+  if (const FixedKey* fixed = fixedKey(key)) {
+    low = fixed->low, high = fixed->high;
+  } else if (const NumberedKey* numbered = numberedKey(key)) {
+    low = numbered->low, high = numbered->high;
+  }
+  if (value >= low && value <= high) return value;
+  static std::set<std::string> reported;
+  if (reported.insert(key).second)
+    engine::logSystem("GameData", "the stored %s is outside %d..%d: it reads as %d", key, low, high, def);
+  return def;
+}
 void setIntKey(const char* key, int value) { store()->setIntegerForKey(key, value); }
 bool getFlag(const char* key, bool def) { return store()->getBoolForKey(key, def); }
 void setFlag(const char* key, bool value) { store()->setBoolForKey(key, value); }
@@ -86,7 +104,8 @@ int GameData::getLifeShortageTime() { return getIntOr("lst", 0); }
 void GameData::setLifeShortageTime(int time) { setIntKey("lst", time); }
 
 int GameData::getCoinsCount() { return getIntOr("coins", 50); }
-void GameData::setCoinsCount(int coins) { setIntKey("coins", coins); }
+// A balance is never below 0: a price a caller did not check against it takes what there is.
+void GameData::setCoinsCount(int coins) { setIntKey("coins", coins < 0 ? 0 : coins); }
 void GameData::addCoinsCount(int delta) { setCoinsCount(saturatingAdd(getCoinsCount(), delta)); }
 
 int GameData::getCurrentLevel() { return getIntOr("level", 1); }

@@ -1,17 +1,15 @@
 #include "apps/bubble-play/ReplayViewer.h"
 
 #include <SDL.h>
-#include <jansson.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <memory>
 #include <sstream>
 
 #include "Classes/game/GameScene.h"
+#include "apps/bubble-sim/Replay.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/StageTable.h"
 #include "engine/backends/sdl/SdlPlatform.h"
@@ -79,47 +77,19 @@ bool number(const std::string& text, double* out) {
 }  // namespace
 
 bool ReplayViewer::load(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    *error = "cannot read " + path;
+  // bubble-sim's own reader: the window plays exactly the files that the driver checks, and
+  // refuses the same ones (a line that is not an input, a header outside its options).
+  sim::Recording recording;
+  if (!sim::readRecording(path, &recording, error)) {
+    *error = path + ": " + *error;
     return false;
   }
-  bool ended = false;
-  int lineNumber = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNumber;
-    std::unique_ptr<json_t, decltype(&json_decref)> entry(json_loads(line.c_str(), 0, nullptr), &json_decref);
-    json_t* e = entry.get();
-    if (!json_is_object(e)) {
-      *error = path + ": line " + std::to_string(lineNumber) + " is not a JSON object";
-      return false;
-    }
-    if (lineNumber == 1) {
-      json_t* version = json_object_get(e, "version");
-      // The versions that bubble-sim reads (docs/replay-format.md); the window reads the inputs only,
-      // which both write alike.
-      if (!json_is_string(json_object_get(e, "format")) || !json_is_integer(version) ||
-          json_integer_value(version) < 1 || json_integer_value(version) > 2) {
-        *error = path + ": not a replay of version 1 or 2";
-        return false;
-      }
-      seed_ = json_integer_value(json_object_get(e, "seed"));
-      if (json_t* height = json_object_get(e, "windowHeight"); json_is_number(height))
-        windowHeight_ = static_cast<float>(json_number_value(height));
-      const char* key;
-      json_t* value;
-      json_object_foreach(json_object_get(e, "store"), key, value) {
-        if (json_is_string(value)) store_.emplace_back(key, json_string_value(value));
-      }
-    } else if (json_t* input = json_object_get(e, "input"); json_is_string(input)) {
-      inputs_.push_back({static_cast<long>(json_integer_value(json_object_get(e, "frame"))), json_string_value(input)});
-    } else if (json_t* end = json_object_get(e, "end"); json_is_integer(end)) {
-      end_ = static_cast<long>(json_integer_value(end));
-      ended = true;
-    }
-  }
-  if (!ended) *error = path + ": no end mark (the recording was cut short)";
-  return ended;
+  seed_ = recording.options.seed;
+  windowHeight_ = recording.options.windowHeight;
+  store_ = recording.store;
+  for (const auto& input : recording.inputs) inputs_.push_back({input.frame, input.line});
+  end_ = recording.end;
+  return true;
 }
 
 void ReplayViewer::prepare() {

@@ -1,5 +1,6 @@
 #include "apps/bubble-sim/UiCommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -246,14 +247,18 @@ json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
   engine::Vec2 centre = worldCentre(target);
   dispatcher.dispatchTouch(Phase::Began, centre);
   bool reached = false;
-  const Node* claimer = nullptr;
-  for (Node* node : dispatcher.claimingNodes()) {
-    if (!claimer) claimer = node;
+  // Held: the node that took the touch may have closed itself on it, and the cancel below lets go
+  // of the dispatcher's hold.
+  std::vector<engine::RefPtr<Node>> claimers = dispatcher.claimingNodes();
+  for (const auto& claimer : claimers) {
+    const Node* node = claimer.get();
     // A button must take the touch itself; another node (a level icon) through an owner above it.
     reached |= button ? (node == button && button->isHighlighted()) : (node && isSelfOrAncestor(node, target));
   }
   if (!reached) {
     if (dispatcher.isTouchActive()) dispatcher.dispatchTouch(Phase::Cancelled, centre);
+    auto named = std::find_if(claimers.begin(), claimers.end(), [](const auto& c) { return c.get() != nullptr; });
+    const Node* claimer = named == claimers.end() ? nullptr : named->get();
     *error = "button " + path + where + " is covered" +
              (claimer ? " by " + className(claimer) : std::string(" (nothing took the touch)"));
     return nullptr;

@@ -98,16 +98,20 @@ class EventDispatcher {
   // True between touch-down and touch-up of an accepted touch.
   bool isTouchActive() const { return touchActive_; }
   // The nodes of the listeners that claimed the current touch, in claiming order (null for a
-  // fixed-priority listener without an owner). Tools use it to tell who took a touch.
-  std::vector<Node*> claimingNodes() const;
+  // fixed-priority listener without an owner). Tools use it to tell who took a touch. A node that
+  // removed itself while it took the touch (a card closing on the tap) is still named: the claim
+  // keeps it alive until the touch ends, and the answer keeps it alive while the caller holds it.
+  std::vector<RefPtr<Node>> claimingNodes() const;
 
  private:
   bool isLive(const EventListener* listener) const;
+  void releaseClaims();
   std::vector<EventListenerTouchOneByOne*> touchOrder() const;
   void compact();
 
   std::vector<EventListener*> listeners_;  // in registration order; null = removed
   std::vector<EventListenerTouchOneByOne*> claimed_;
+  std::vector<Node*> claimedNodes_;  // retained beside claimed_, one for one (null without an owner)
   Touch touch_;
   bool touchActive_ = false;
   bool fineModifier_ = false;

@@ -10,6 +10,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::vector<std::string> dialogsOf(json_t* state) {
 class BackKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
     // One shot at 90 degrees pops both stars of level 1; the shot and its chain take a while.
     writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
     writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));

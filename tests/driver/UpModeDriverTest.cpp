@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/driver/DriverRun.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ long long integer(json_t* answer, const char* key) { return json_integer_value(j
 class UpModeDriver : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim) || !std::filesystem::exists(kCrypt)) GTEST_SKIP() << "the tools are not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim) && std::filesystem::exists(kCrypt), "the tools are not built");
     writeLadderOverlay(dir / "overlay");
   }
   TempDir dir;

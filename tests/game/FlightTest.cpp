@@ -140,7 +140,9 @@ TEST_F(Flight, AShotWhoseNearestCellIsTakenWalksBackAlongItsPath) {
   game->shotVelocity = engine::Vec2(0.2f, 1).normalized();
   game->onUpdate(GameScene::kFlightInterval);
   EXPECT_EQ(game->boardBubbles.size(), before + 1);
-  EXPECT_TRUE(game->board[1][5] || game->board[1][4]);
+  // Back along (0.2, 1) from deep in (0, 5), the first free cell is the one below it.
+  EXPECT_NE(game->board[1][5], nullptr);
+  EXPECT_EQ(game->board[1][4], nullptr);
 }
 
 }  // namespace
