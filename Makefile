@@ -12,7 +12,7 @@ WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -25,12 +25,17 @@ build: deps
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
 # and the phone's library-only build, linked and checked for what it needs of the system.
+# A test that cannot find what it needs (bubble-sim, the asset tree, the shipped levels) fails here
+# instead of skipping (BUBBLE_TESTS_REQUIRE_ALL): `make test` builds all of it. Then the bridge under
+# ThreadSanitizer, every fuzz target for a few seconds (side by side) and the page.
 test: build library
 	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+	cd $(BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ctest --output-on-failure -j$(JOBS)
+	cd $(ASAN_BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory tsan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_PARALLEL=1
 	$(MAKE) --no-print-directory test-web
 
 # The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
@@ -98,8 +103,19 @@ bench-levels: build
 FUZZ_SECONDS ?= 30
 FUZZ_SMOKE_SECONDS ?= 3
 FUZZ_BUILD ?= build-fuzz
+FUZZ_PARALLEL ?= 0
 fuzz: build fuzz-build
-	BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	FUZZ_PARALLEL=$(FUZZ_PARALLEL) BUBBLE_FUZZ_ASSETS=$(abspath $(BUILD))/assets scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The driver itself under random sessions of every command with hostile arguments, on the sanitizer
+# build (scripts/fuzz-driver.py): FUZZ_SECONDS with FUZZ_JOBS workers; stops at the first finding
+# and prints it cut down to the fewest lines that still fail. Not part of `make test`.
+FUZZ_JOBS ?= 4
+fuzz-driver: deps
+	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target bubble-sim
+	python3 scripts/fuzz-driver.py --sim $(ASAN_BUILD)/bin/bubble-sim --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
+	  --out $(ASAN_BUILD)/fuzz-driver
 
 fuzz-build:
 	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
@@ -114,7 +130,7 @@ web: deps
 	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target assets
 	JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS)
-	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS)
+	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS) $(BUILD)/bin/bubble-artgen
 
 play-web: web
 	python3 apps/bubble-web/serve.py $(WEB) $(or $(PORT),8080)

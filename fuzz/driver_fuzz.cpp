@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "apps/driver/Driver.h"
+#include "apps/driver/AppCommands.h"
 #include "apps/driver/GameCommands.h"
+#include "apps/driver/HostCommands.h"
+#include "apps/driver/UiCommands.h"
 #include "engine/base/Log.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -64,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     sim::Driver driver(options);
     sim::addGameCommands(driver);
+    sim::addHostCommands(driver);
+    sim::addUiCommands(driver);
+    sim::addAppCommands(driver);
     bool quit = false;
     for (size_t i = 1; i < lines.size() && !quit; ++i) {
       if (tooLong(words(lines[i]))) continue;

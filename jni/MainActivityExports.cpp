@@ -29,7 +29,7 @@ JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_awardApkCoins(JNIEnv*
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_addCoins(JNIEnv*, jobject, jint coins) {
   StoreWriteBatch writes;
-  GameData::getInstance()->addCoinsCount(coins);
+  creditHostCoins(coins, "addCoins");
 }
 
 JNIEXPORT void JNICALL Java_org_nestorly_game_MainActivity_onShareStart(JNIEnv*, jobject) {}

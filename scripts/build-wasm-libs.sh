@@ -5,12 +5,16 @@
 #   scripts/build-wasm-libs.sh [CACHE]      (default build/wasm-libs)
 #
 # The result is CACHE/prefix/{include,lib} (with pkg-config files for jansson, tinyxml2 and zstd).
-# A second run with the same versions does nothing.
+# A second run does nothing, without asking the mirror, while every library's stamp names a
+# version of its pinned release built by the same compiler.
 #
-# The sources come through apt with a source list of our own under CACHE/apt, so the machine's
-# apt configuration is neither needed nor changed. The versions are pinned to those of the base
-# release: the security archive does not serve sources the same way, and a build that picks up
-# whatever is newest would not be reproducible.
+# The sources come from Debian bookworm (with its updates and security archives) through apt with a
+# source list of our own under CACHE/apt, so the machine's apt configuration is neither needed nor
+# changed. Each library is pinned to its upstream release; the Debian revision is whichever the
+# mirror has for it when the library is built (a point release replaces a revision and the mirror
+# drops the old one, so a pinned revision would stop a clean build). The version taken and the
+# SHA-256 of every source file go to CACHE/build.log, and the stamps keep the version: the same
+# version gives the same build.
 set -euo pipefail
 
 cache=${1:-build/wasm-libs}
@@ -18,16 +22,16 @@ mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 jobs=${JOBS:-$(nproc)}
 
-suite=bookworm
-mirror=http://deb.debian.org/debian
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+# Source package and the upstream release it must be (a prefix of the version: openssl follows the
+# 3.0 series, whose releases are security releases).
 packages=(
-  "openssl=3.0.20-1~deb12u2"
-  "jansson=2.14-2"
-  "tinyxml2=9.0.0+dfsg-3.1"
-  "sqlite3=3.40.1-2+deb12u2"
-  "zlib=1:1.2.13.dfsg-1"
-  "libzstd=1.5.4+dfsg2-5"
+  "openssl 3.0."
+  "jansson 2.14-"
+  "tinyxml2 9.0.0+"
+  "sqlite3 3.40.1-"
+  "zlib 1:1.2.13."
+  "libzstd 1.5.4+"
 )
 
 # Debian's emcc runs its JavaScript parts with the system's Node, which finds Debian's node
@@ -41,24 +45,40 @@ prefix=$cache/prefix
 stamps=$cache/stamps
 mkdir -p "$stamps"
 compiler=$(emcc --version | head -n1)
+# A stamp reads "NAME=VERSION COMPILER": the version it was built from, within its pinned release.
+stamped() {
+  local name=$1 release=$2 line
+  line=$(cat "$stamps/$name" 2>/dev/null) || return 1
+  [[ $line == "$name=$release"*" $compiler" ]]
+}
 todo=()
 for p in "${packages[@]}"; do
-  [ "$(cat "$stamps/${p%%=*}" 2>/dev/null)" = "$p $compiler" ] || todo+=("$p")
+  stamped "${p%% *}" "${p#* }" || todo+=("$p")
 done
 if [ ${#todo[@]} -eq 0 ]; then
   echo "build-wasm-libs: cached in $prefix"
   exit 0
 fi
-finish() { for p in "${packages[@]}"; do if [ "${p%%=*}" = "$1" ]; then echo "$p $compiler" >"$stamps/$1"; fi; done; }
+declare -A version
+finish() { echo "$1=${version[$1]} $compiler" >"$stamps/$1"; }
 
-for tool in emcc emar emconfigure emcmake dpkg-source tclsh make cc; do
+for tool in emcc emar emconfigure emcmake dpkg-source apt-get tclsh make cc sha256sum; do
   command -v "$tool" >/dev/null || { echo "build-wasm-libs: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
+
+log=$cache/build.log
+say() { echo "build-wasm-libs: $*" | tee -a "$log"; }
+: >>"$log"
+say "$(date -u +%FT%TZ) $compiler"
 
 # --- sources ---------------------------------------------------------------------------------
 apt_dir=$cache/apt
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
-echo "deb-src [signed-by=$keyring] $mirror $suite main" >"$apt_dir/sources.list"
+cat >"$apt_dir/sources.list" <<LIST
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
+deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
+LIST
 apt_options=(
   -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
   -o "Dir::Etc::sourceparts=-"
@@ -66,24 +86,43 @@ apt_options=(
   -o "Dir::Cache=$apt_dir/cache"
   -o "APT::Sandbox::User=root"
 )
-need_download=()
-for p in "${todo[@]}"; do
-  name=${p%%=*} version=${p#*=}
-  ls "$cache/downloads/${name}_${version#*:}.dsc" >/dev/null 2>&1 || need_download+=("$p")
-done
-if [ ${#need_download[@]} -gt 0 ]; then
-  echo "build-wasm-libs: fetching the sources of ${need_download[*]}"
-  apt-get "${apt_options[@]}" -q update >/dev/null
-  (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "${need_download[@]}")
-fi
+apt-get "${apt_options[@]}" -q update >/dev/null
+
+# The newest version the mirror has of a package within its upstream release.
+version_of() {
+  local name=$1 release=$2 best="" v
+  while read -r v; do
+    [[ $v == "$release"* ]] || continue
+    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
+  done < <(apt-cache "${apt_options[@]}" showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
+  echo "$best"
+}
 
 src=$cache/src
 mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
+names=()
 for p in "${todo[@]}"; do
-  name=${p%%=*} version=${p#*=}
+  name=${p%% *} release=${p#* }
+  v=$(version_of "$name" "$release")
+  if [[ -z $v ]]; then
+    say "no source of $name $release* on the mirror"
+    exit 1
+  fi
+  version[$name]=$v
+  names+=("$name")
+  dsc=$cache/downloads/${name}_${v#*:}.dsc
+  if [[ ! -f $dsc ]]; then
+    (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "$name=$v" >/dev/null)
+  fi
+  say "$name $v"
+  # The .dsc names its files; their checksums go to the log beside the version.
+  for file in "$dsc" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
+    [[ $file == /* ]] || file=$cache/downloads/$file
+    say "  sha256 $(sha256sum "$file" | cut -d' ' -f1)  $(basename "$file")"
+  done
   rm -rf "${src:?}/$name"
-  # The archive's signed Release file vouches for the checksums that dpkg-source checks.
-  dpkg-source --no-check -x "$cache/downloads/${name}_${version#*:}.dsc" "$src/$name" >/dev/null
+  # Checks the files against the .dsc (apt has checked the .dsc against the archive's signed index).
+  dpkg-source -x "$dsc" "$src/$name" >>"$log" 2>&1
 done
 
 cflags="-O2"
@@ -181,12 +220,11 @@ build_openssl() {
 
 # Each build runs in a subshell that stops at its first failing command; a library's stamp is
 # written only when its build succeeded, so a failed one is built again next time.
-names=() pids=()
-for p in "${todo[@]}"; do
-  name=${p%%=*}
+pids=()
+for name in "${names[@]}"; do
   echo "build-wasm-libs: $name"
   (set -e; "build_$name") >"$cache/build-$name.log" 2>&1 &
-  names+=("$name") pids+=($!)
+  pids+=($!)
 done
 failed=0
 for i in "${!pids[@]}"; do

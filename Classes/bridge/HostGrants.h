@@ -6,5 +6,9 @@
 
 inline constexpr const char* kHostGrantKeyPrefix = "grant.";
 
-// Adds `coins` unless the key has been granted before; true when it credited them.
+// Adds `coins` unless the key has been granted before; true when it credited them. A credit below
+// 0 is refused (logged, the key stays ungranted).
 bool grantCoinsOnce(const std::string& key, int coins);
+// A credit of coins from the host (a purchase, a rewarded video): refused with a log line when it
+// is below 0, which would take the balance below 0. True when it credited them.
+bool creditHostCoins(int coins, const char* from);

@@ -32,6 +32,7 @@ void GameScene::presentDialog(BaseLayer* dialog, const char* name, std::vector<i
   // running; once the level is decided they ask about a game that is over, and leaving from
   // them would act beneath the result.
   if (decides) closeQuestionsOfTheLevel();
+  dropAim();
   if (showDialog(this, dialog, kDialogZOrder)) {
     pendingDialog.clear();
     pendingDialogArguments.clear();
@@ -42,9 +43,11 @@ void GameScene::presentDialog(BaseLayer* dialog, const char* name, std::vector<i
   pendingDialogArguments = std::move(arguments);
 }
 
-void GameScene::openWinDialog(int coins) {
+void GameScene::openWinDialog(int coins, int rung) {
   if (upMode()) {
-    presentDialog(GameWinUpLayer::getLayer(coins, this), "GameWinUpLayer", {coins}, true);
+    int stars = starsForScore(score, *stage);
+    presentDialog(GameWinUpLayer::getLayer(coins, score, stars, rung, this), "GameWinUpLayer",
+                  {coins, score, stars, rung}, true);
   } else {
     presentDialog(GameWinLayer::getLayer(coins, this), "GameWinLayer", {coins}, true);
   }

@@ -101,8 +101,9 @@ void GameScene::win() {
   bool upMode = data->getCurrentMode() == 1;
   if (upMode || stage->stageid == data->getMaxLevel()) data->addLifeCount(1);
   data->updateLifeCount();
+  int rung = data->getUpLevel();
   if (upMode) {
-    data->setUpLevel(data->getUpLevel() + 1);
+    data->setUpLevel(rung + 1);
   } else {
     if (data->getMaxLevel() < stage->stageid + 1) {
       data->setMaxLevel(stage->stageid + 1);
@@ -116,7 +117,7 @@ void GameScene::win() {
   data->addCoinsCount(coins);
   updateCoins();
   gameAnalytics().rewardCurrency(coins, "过关奖励");
-  openWinDialog(coins);
+  openWinDialog(coins, rung);
   gameAnalytics().completeMission(numbered("level%d", stage->stageid));
   gameAnalytics().completeMission(numbered("mission%d", stage->stageid));
   showScreenAd();
@@ -190,7 +191,8 @@ bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {
   if (data->isAdRemoved()) return false;
   std::string frequency = onlineConfig().getConfigParam("ad_cp_freq");
   if (frequency.empty() || data->getMaxLevel() < 4) return false;
-  return finishedGamesSinceAd >= std::atoi(frequency.c_str()) || GameData::now() - data->getLastShowAdTime() > 180;
+  return finishedGamesSinceAd >= std::atoi(frequency.c_str()) ||
+         int64_t{GameData::now()} - data->getLastShowAdTime() > 180;
 }
 
 void GameScene::showScreenAd() {

@@ -16,76 +16,12 @@
 
 #include "Classes/bridge/HostGrants.h"
 #include "Classes/services/GameData.h"
+#include "Classes/services/StoredKeys.h"
 #include "engine/storage/UserDefault.h"
 
 namespace {
 
 using Json = std::unique_ptr<json_t, decltype(&json_decref)>;
-
-struct FixedKey {
-  const char* key;
-  bool flag;
-  int defaultValue;  // a flag's default as 0 or 1
-  int low, high;
-};
-
-constexpr int kMaxLevelNumber = 100000;  // far beyond any stage table; keeps level keys sane
-
-// Every fixed progress key with its default and the values a sound store can hold.
-constexpr FixedKey kFixedKeys[] = {
-    {"life", false, 5, 0, 5},
-    {"lst", false, 0, 0, INT_MAX},
-    {"coins", false, 50, 0, INT_MAX},
-    {"level", false, 1, 1, kMaxLevelNumber},
-    {"ml", false, 1, 1, kMaxLevelNumber},
-    {"mode", false, 0, 0, 1},
-    {"upl", false, 1, 1, INT_MAX},
-    {"upstatus", false, 1, 0, 2},
-    {"updiff", false, 0, -4, 0},
-    {"utl", false, -1, -1, kMaxLevelNumber},
-    {"adr", true, 0, 0, 1},
-    {"ckn", false, 0, 0, INT_MAX},
-    {"hpnt", true, 0, 0, 1},
-    {"try_nav_t", false, 0, 0, INT_MAX},
-    {"adt", false, 0, 0, INT_MAX},
-    {"trt", false, 0, 0, INT_MAX},
-    {"music", true, 1, 0, 1},
-    {"sound", true, 1, 0, 1},
-    {"notify", true, 1, 0, 1},
-};
-
-// Keys numbered by a level or a kind: "score%d", "lvs_%d", "unlimited_nav_%d".
-struct NumberedKey {
-  const char* prefix;
-  bool flag;
-  int low, high;  // of the value
-};
-constexpr NumberedKey kNumberedKeys[] = {
-    {"score", false, 0, INT_MAX},
-    {"lvs_", true, 0, 1},
-    {"unlimited_nav_", false, 0, INT_MAX},
-};
-
-const FixedKey* fixedKey(const std::string& key) {
-  for (const auto& k : kFixedKeys)
-    if (key == k.key) return &k;
-  return nullptr;
-}
-
-// The numbered family of `key` when its number is a plain decimal from 1 to kMaxLevelNumber.
-const NumberedKey* numberedKey(const std::string& key) {
-  for (const auto& k : kNumberedKeys) {
-    size_t length = std::strlen(k.prefix);
-    if (key.compare(0, length, k.prefix) != 0) continue;
-    std::string digits = key.substr(length);
-    if (digits.empty() || digits.size() > 6 || digits[0] == '0') return nullptr;
-    for (char c : digits)
-      if (c < '0' || c > '9') return nullptr;
-    int number = std::atoi(digits.c_str());
-    return number >= 1 && number <= kMaxLevelNumber ? &k : nullptr;
-  }
-  return nullptr;
-}
 
 // A grant key as the host may choose it: printable ASCII, not empty, not too long.
 bool isGrantName(const std::string& name) {
@@ -127,7 +63,7 @@ std::string storedText(bool flag, int v) { return flag ? (v ? "1" : "0") : std::
 std::string exportProgress() {
   auto* store = engine::UserDefault::getInstance();
   json_t* progress = json_object();
-  for (const auto& k : kFixedKeys) {
+  for (const auto& k : fixedKeys()) {
     int v = k.flag ? store->getBoolForKey(k.key, k.defaultValue != 0) : store->getIntegerForKey(k.key, k.defaultValue);
     json_object_set_new(progress, k.key, value(k.flag, v));
   }
@@ -176,7 +112,8 @@ bool importProgress(const std::string& text, std::string* error) {
   json_error_t jsonError;
   Json document(json_loadb(text.data(), text.size(), JSON_REJECT_DUPLICATES, &jsonError), &json_decref);
   if (!document || !json_is_object(document.get())) {
-    *error = document ? "not a progress file" : "not JSON (line " + std::to_string(jsonError.line) + ": " + jsonError.text + ")";
+    // Never the parser's text: it quotes the file, which may be anything (a password file).
+    *error = document ? "not a progress file" : "not JSON (line " + std::to_string(jsonError.line) + ")";
     return false;
   }
   json_t* d = document.get();
@@ -200,7 +137,7 @@ bool importProgress(const std::string& text, std::string* error) {
   json_t* v;
   json_object_foreach(d, name, v) {
     if (!std::set<std::string>{"format", "version", "checksum", "progress", "grants"}.count(name)) {
-      *error = std::string("unknown field '") + name + "'";
+      *error = "a field that progress files do not have";
       return false;
     }
   }
@@ -216,7 +153,7 @@ bool importProgress(const std::string& text, std::string* error) {
     const FixedKey* fixed = fixedKey(name);
     const NumberedKey* numbered = fixed ? nullptr : numberedKey(name);
     if (!fixed && !numbered) {
-      *error = std::string("unknown key '") + name + "'";
+      *error = "a key that this game does not have";
       return false;
     }
     bool flag = fixed ? fixed->flag : numbered->flag;
@@ -227,13 +164,12 @@ bool importProgress(const std::string& text, std::string* error) {
     }
     long long number = flag ? json_is_true(v) : json_integer_value(v);
     if (number < low || number > high) {
-      *error = std::string("'") + name + "' is " + std::to_string(number) + ", outside " + std::to_string(low) +
-               ".." + std::to_string(high);
+      *error = std::string("'") + name + "' is outside " + std::to_string(low) + ".." + std::to_string(high);
       return false;
     }
     writes[name] = storedText(flag, static_cast<int>(number));
   }
-  for (const auto& k : kFixedKeys) {
+  for (const auto& k : fixedKeys()) {
     if (!writes.count(k.key)) {
       *error = std::string("the key '") + k.key + "' is missing";
       return false;

@@ -1,7 +1,6 @@
 #include "apps/bubble-play/ReplayViewer.h"
 
 #include <SDL.h>
-#include <jansson.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
   }
   bool quit = false;
   for (std::string line; !quit && std::getline(std::cin, line);) {
+    // A replay holds inputs only: what else would change the game (the store, an imported file)
+    // could not be played back, so it is refused while recording.
+    if (recording && !sim::isReplayInput(line) && !sim::leavesTheGameAlone(line)) {
+      std::cout << "{\"error\":\"not while recording a replay: a replay holds only inputs\"}" << std::endl;
+      continue;
+    }
     if (recording) recorder.beforeCommand();
     std::string answer = driver.handle(line, &quit);
     if (recording) recorder.afterCommand(line, answer);

@@ -197,6 +197,7 @@ std::string Driver::handle(const std::string& line, bool* quit) {
   std::string error;
   // The command's store writes (its frames' too) commit together before it is answered: an answered
   // command's values are all kept, an unanswered one's all or none.
+  unsigned long lostBefore = engine::UserDefault::getLostWriteCount();
   {
     engine::StoreWriteBatch writes;
     if (args.empty()) {
@@ -205,7 +206,7 @@ std::string Driver::handle(const std::string& line, bool* quit) {
       *quit = true;
       result = okResult();
     } else if (auto it = commands_.find(args[0]); it == commands_.end()) {
-      error = "unknown command: " + args[0];
+      error = "unknown command: " + shortQuote(args[0]);
     } else {
       std::vector<std::string> rest(args.begin() + 1, args.end());
       result = it->second(rest, &error);
@@ -214,6 +215,12 @@ std::string Driver::handle(const std::string& line, bool* quit) {
       result = json_object();
       json_object_set_new(result, "error", json_string(error.empty() ? "failed" : error.c_str()));
     }
+  }
+  // The batch committed when it closed: a command whose writes were lost says so, whatever it did.
+  if (engine::UserDefault::getLostWriteCount() != lostBefore && !json_object_get(result, "error")) {
+    json_decref(result);
+    result = json_object();
+    json_object_set_new(result, "error", json_string("the store could not keep this command's writes (see log)"));
   }
   // The game ended the application (the back key on the level map): the run ends with it.
   if (Director::getInstance().hasEnded()) {
@@ -225,6 +232,15 @@ std::string Driver::handle(const std::string& line, bool* quit) {
   std::free(text);
   json_decref(result);
   return out;
+}
+
+std::string shortQuote(const std::string& text) {
+  constexpr size_t kShown = 40;
+  if (text.size() <= kShown + 16) return text;
+  // Cut on a character boundary, so that the message stays valid UTF-8.
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\u2026 (" + std::to_string(text.size()) + " bytes)";
 }
 
 void Driver::addGenericCommands() {
@@ -347,8 +363,9 @@ void Driver::addGenericCommands() {
       return result;
     }
     if (args.size() == 3 && args[0] == "set") {
-      store->setStringForKey(args[1].c_str(), args[2]);
-      return okResult();
+      if (store->setStringForKey(args[1].c_str(), args[2])) return okResult();
+      *error = "the store could not keep it (see log)";
+      return nullptr;
     }
     *error = "usage: store get KEY | store set KEY VALUE | store dump";
     return nullptr;

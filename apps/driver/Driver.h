@@ -87,6 +87,9 @@ class Driver {
 
 // Helpers for commands.
 bool parseNumber(const std::string& text, double* out);
+// At most the first few dozen bytes of an outside text, for a message that names it: a huge line is
+// never echoed whole ("abc… (104857600 bytes)").
+std::string shortQuote(const std::string& text);
 // A node's class name without namespaces ("GameWinLayer", "Sprite").
 std::string className(const engine::Node* node);
 json_t* okResult();

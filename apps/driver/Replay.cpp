@@ -43,18 +43,6 @@ std::string mapHash(int stageid) {
   return hex(fnv.value);
 }
 
-// Reads and drawn-but-not-played commands leave nothing to replay; the time a command spends is
-// in the frame stamps. Everything else is an input, including commands added later.
-bool isInput(const std::vector<std::string>& words) {
-  static const std::set<std::string> passive = {"frames", "wait", "settle", "quit", "state", "board", "texts",
-                                                "ui", "analytics", "sounds", "log", "screenshot"};
-  if (words.empty() || passive.count(words[0])) return false;
-  if (words[0] == "store") return words.size() > 1 && words[1] == "set";
-  if (words[0] == "host") return words.size() > 1 && words[1] != "calls";
-  if (words[0] == "progress") return words.size() > 1 && words[1] == "import";
-  return true;
-}
-
 std::vector<std::string> split(const std::string& line) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -151,7 +139,31 @@ std::string gameDifferences(const GameRecord& now, const GameRecord& then) {
   return d.text();
 }
 
+// The host replies a replay may hold: what the host says back, never what the game asks of it.
+const std::set<std::string> kHostReplies = {"reply", "video", "price", "coins", "award", "share", "top"};
+
 }  // namespace
+
+bool isReplayInput(const std::string& line) {
+  static const std::set<std::string> inputs = {"play",  "start", "touch",  "tap",    "swipe",      "aim",
+                                               "shoot", "button", "key",   "frames", "wait",       "settle",
+                                               "clock", "background", "foreground"};
+  std::vector<std::string> words = split(line);
+  if (words.empty()) return false;
+  if (words[0] == "host") return words.size() > 1 && kHostReplies.count(words[1]);
+  return inputs.count(words[0]) > 0;
+}
+
+bool leavesTheGameAlone(const std::string& line) {
+  static const std::set<std::string> reads = {"quit", "state", "board", "texts", "ui", "analytics", "sounds",
+                                              "log", "screenshot"};
+  std::vector<std::string> words = split(line);
+  if (words.empty() || reads.count(words[0])) return true;
+  if (words[0] == "store") return words.size() < 2 || words[1] != "set";
+  if (words[0] == "progress") return words.size() < 2 || words[1] != "import";
+  if (words[0] == "host") return words.size() < 2 || !kHostReplies.count(words[1]);
+  return false;
+}
 
 std::string boardHash(const GameScene& game) {
   Fnv fnv;
@@ -279,8 +291,10 @@ void ReplayRecorder::beforeCommand() {
 
 void ReplayRecorder::afterCommand(const std::string& line, const std::string& answer) {
   inCommand_ = false;
+  // Frames the time took are in the stamps; the other inputs are written even when refused.
   std::vector<std::string> words = split(line);
-  if (isInput(words)) {
+  static const std::set<std::string> timeOnly = {"frames", "wait", "settle"};
+  if (isReplayInput(line) && !timeOnly.count(words[0])) {
     // Stamped with the frame it was typed at: the frame count before the command ran.
     json_t* entry = json_pack("{s:I,s:s}", "frame", static_cast<json_int_t>(commandFrame_), "input", line.c_str());
     json_t* answered = json_loads(answer.c_str(), 0, nullptr);
@@ -308,6 +322,18 @@ void ReplayRecorder::finish() {
 }
 
 ReplayRecorder::~ReplayRecorder() { finish(); }
+
+namespace {
+
+// A header's name of the store, the online configuration or a grant: printable, short.
+bool isPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 200) return false;
+  for (char c : name)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+}  // namespace
 
 bool readRecording(const std::string& path, Recording* r, std::string* error) {
   std::ifstream in(path);
@@ -341,6 +367,10 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
       if (version < kOldestReplayVersion || version > kReplayVersion)
         return bad("replay version " + std::to_string(version) + ", this driver reads versions " +
                    std::to_string(kOldestReplayVersion) + " to " + std::to_string(kReplayVersion));
+      // The values the driver's options accept (--lang, --window-height, --seed, --now).
+      if (std::strcmp(lang, "en") != 0 && std::strcmp(lang, "zh") != 0) return bad("the language must be en or zh");
+      if (!(height >= 100 && height <= 4000)) return bad("the window height must be between 100 and 4000");
+      if (now < 0 || now > (json_int_t{1} << 40)) return bad("the clock is out of range");
       r->version = version;
       r->options.seeded = true;
       r->options.seed = seed;
@@ -349,12 +379,15 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
       r->options.windowHeight = static_cast<float>(height);
       const char* key;
       json_t* value;
+      if (!json_is_object(online) || !json_is_object(store)) return bad("not the header of a replay");
       json_object_foreach(online, key, value) {
-        if (!json_is_string(value)) return bad("an online value that is not text");
+        if (!json_is_string(value) || !isPlainName(key) || std::strlen(json_string_value(value)) > 4096)
+          return bad("an online value that is not a short text under a plain name");
         r->options.online.emplace_back(key, json_string_value(value));
       }
       json_object_foreach(store, key, value) {
-        if (!json_is_string(value)) return bad("a stored value that is not text");
+        if (!json_is_string(value) || !isPlainName(key) || std::strlen(json_string_value(value)) > 4096)
+          return bad("a stored value that is not a short text under a plain name");
         r->store.emplace_back(key, json_string_value(value));
       }
     } else if (json_t* input = json_object_get(e, "input")) {
@@ -362,6 +395,11 @@ bool readRecording(const std::string& path, Recording* r, std::string* error) {
       json_t* refused = json_object_get(e, "refused");
       if (!json_is_string(input) || !json_is_integer(frame) || (refused && !json_is_string(refused)))
         return bad("an input needs a frame and a line");
+      // Only inputs: a line that reads or writes files or the store would run with the player's rights.
+      if (!isReplayInput(json_string_value(input)))
+        return bad("not an input a replay may hold (play, start, touch, tap, swipe, aim, shoot, button, key, "
+                   "frames, wait, settle, clock, background, foreground, host replies)");
+      if (json_integer_value(frame) < 0) return bad("an input before the first frame");
       r->inputs.push_back({static_cast<long>(json_integer_value(frame)), json_string_value(input),
                            refused ? json_string_value(refused) : ""});
     } else if (json_object_get(e, "shot")) {
@@ -467,7 +505,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     if (stop()) break;
     std::string where = "level " + std::to_string(level) + ", shot " + std::to_string(shots + 1) + ": ";
     if (frameNow() > input.frame && failure.empty()) {
-      failure = where + "'" + input.line + "' was typed at frame " + std::to_string(input.frame) +
+      failure = where + "'" + shortQuote(input.line) + "' was typed at frame " + std::to_string(input.frame) +
                 ", the replay is already at frame " + std::to_string(frameNow());
       if (stop()) break;
     }
@@ -479,7 +517,7 @@ int runReplay(const std::string& path, const Options& base, const std::function<
     json_t* refusal = parsed ? json_object_get(parsed.get(), "error") : nullptr;
     std::string refusedNow = refusal ? json_string_value(refusal) : "";
     if (refusedNow != input.refused && failure.empty()) {
-      failure = where + "'" + input.line + "' at frame " + std::to_string(input.frame) +
+      failure = where + "'" + shortQuote(input.line) + "' at frame " + std::to_string(input.frame) +
                 (refusedNow.empty() ? " was taken" : " was refused (" + refusedNow + ")") + ", recorded " +
                 (input.refused.empty() ? "taken" : "refused (" + input.refused + ")");
       if (stop()) break;

@@ -68,25 +68,6 @@ class ShotWatcher {
   bool repeatFinal_;
 };
 
-// A replay file as read: the options and store it starts from, its inputs at their frames (with
-// the refusal each got when recorded) and the games and checks to compare.
-struct Recording {
-  int version = kReplayVersion;
-  Options options;
-  std::vector<std::pair<std::string, std::string>> store;
-  struct Input {
-    long frame;
-    std::string line, refused;
-  };
-  std::vector<Input> inputs;
-  std::vector<GameRecord> games;
-  std::vector<ShotCheck> checks;
-  long end = -1;
-};
-
-// Reads FILE (every version from kOldestReplayVersion on); false with the reason ("line N: …").
-bool readRecording(const std::string& path, Recording* recording, std::string* error);
-
 class ReplayRecorder {
  public:
   // Opens FILE and writes the header (the options that make a run repeatable and the store as it
@@ -113,6 +94,33 @@ class ReplayRecorder {
 
 // The options a recording must run with: a fixed seed and clock (the real ones when not given).
 void makeRepeatable(Options* options);
+
+// What a replay may hold as an input: play, start, touch, tap, swipe, aim, shoot, button, key,
+// frames, wait, settle, clock, background, foreground, and the host's replies (host reply, video,
+// price, coins, award, share, top). Nothing that reads or writes a file or the store.
+bool isReplayInput(const std::string& line);
+// Whether a command leaves the game as it was (reads, and files written from it), so that a run
+// being recorded may use it without the replay missing anything.
+bool leavesTheGameAlone(const std::string& line);
+
+// A replay file as read: its header's options and store, its inputs, and the checks it pins.
+struct Recording {
+  int version = kReplayVersion;
+  Options options;
+  std::vector<std::pair<std::string, std::string>> store;
+  struct Input {
+    long frame;
+    std::string line, refused;
+  };
+  std::vector<Input> inputs;
+  std::vector<GameRecord> games;
+  std::vector<ShotCheck> checks;
+  long end = -1;
+};
+// Reads FILE, refusing it (with the number of the first bad line in *error, never its contents)
+// when a line is not an entry of a replay, an input is not one a replay may hold, or a header
+// field lies outside what the driver's options accept.
+bool readRecording(const std::string& path, Recording* r, std::string* error);
 
 // Plays FILE back and prints the outcome; 0 when every shot matches, 1 on the first difference
 // (naming the level, `shot N` and what differs), 2 when the file cannot be read. `base` supplies

@@ -98,6 +98,7 @@ namespace {
 std::string refusal(const GameScene* game) {
   PlayState state = game->state();
   if (state.finished) return "the level is finished";
+  if (Director::getInstance().getEventDispatcher().isHoldingNewTouches()) return kHeldTouch;
   if (state.tutorial) return "the tutorial card is open";
   if (state.busy) return "a shot is in progress";
   if (!state.controlsEnabled) return "the controls are off";

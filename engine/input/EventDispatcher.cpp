@@ -15,9 +15,18 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 EventListenerKeyboard* EventListenerKeyboard::create() { return makeAutoreleased<EventListenerKeyboard>(); }
 
 EventDispatcher::~EventDispatcher() {
+  // A node let go here may unregister its listeners from this dispatcher: before they are released.
+  releaseClaims();
   for (EventListener* l : listeners_)
     if (l) l->release();
-  for (EventListener* l : claimed_) l->release();
+}
+
+void EventDispatcher::releaseClaims() {
+  auto listeners = std::exchange(claimed_, {});
+  auto nodes = std::exchange(claimedNodes_, {});
+  for (Node* n : nodes)
+    if (n) n->release();
+  for (EventListener* l : listeners) l->release();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -73,8 +82,7 @@ void EventDispatcher::removeAllEventListeners() {
     l->release();
     l = nullptr;
   }
-  for (auto* l : claimed_) l->release();
-  claimed_.clear();
+  releaseClaims();
   touchActive_ = false;
   compact();
 }
@@ -133,37 +141,56 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
   StoreWriteBatch writes;
   ++dispatching_;
   if (phase == TouchPhase::Began) {
-    for (auto* l : claimed_) l->release();
-    claimed_.clear();
+    releaseClaims();
     touch_.location_ = touch_.previous_ = touch_.start_ = location;
+    if (isHoldingNewTouches()) {
+      touchActive_ = false;
+      --dispatching_;
+      return;
+    }
     touchActive_ = true;
     auto order = touchOrder();
-    for (auto* l : order) l->retain();
+    // Listeners and their nodes stay alive through their own handlers, which may remove them.
+    std::vector<RefPtr<Node>> nodes;
     for (auto* l : order) {
+      l->retain();
+      nodes.emplace_back(l->node_);
+    }
+    for (size_t i = 0; i < order.size(); ++i) {
+      auto* l = order[i];
       if (!isLive(l) || !l->onTouchBegan) continue;
       if (l->onTouchBegan(&touch_, nullptr)) {
         l->retain();
         claimed_.push_back(l);
+        Node* node = nodes[i].get();
+        if (node) node->retain();
+        claimedNodes_.push_back(node);
         if (l->isSwallowTouches()) break;
       }
     }
+    nodes.clear();
     for (auto* l : order) l->release();
   } else {
     touch_.previous_ = touch_.location_;
     touch_.location_ = location;
     auto claimed = claimed_;
     for (auto* l : claimed) l->retain();
+    Director& director = Director::getInstance();
+    bool sceneWasPending = director.hasPendingScene();
+    bool receiverGone = false;
     for (auto* l : claimed) {
       if (!l->registered_) continue;
       auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                       : phase == TouchPhase::Ended ? l->onTouchEnded
                                                    : l->onTouchCancelled;
       if (handler) handler(&touch_, nullptr);
+      receiverGone |= !l->registered_ || (l->node_ && !l->node_->isRunning());
     }
+    if (phase == TouchPhase::Ended && (receiverGone || (!sceneWasPending && director.hasPendingScene())))
+      heldUntil_ = director.getTotalTime() + kDoubleTapSeconds;
     for (auto* l : claimed) l->release();
     if (phase != TouchPhase::Moved) {
-      for (auto* l : claimed_) l->release();
-      claimed_.clear();
+      releaseClaims();
       touchActive_ = false;
     }
   }
@@ -171,10 +198,10 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
   compact();
 }
 
-std::vector<Node*> EventDispatcher::claimingNodes() const {
-  std::vector<Node*> nodes;
-  for (const auto* l : claimed_) nodes.push_back(l->node_);
-  return nodes;
+bool EventDispatcher::isHoldingNewTouches() const { return Director::getInstance().getTotalTime() < heldUntil_; }
+
+std::vector<RefPtr<Node>> EventDispatcher::claimingNodes() const {
+  return {claimedNodes_.begin(), claimedNodes_.end()};
 }
 
 void EventDispatcher::dispatchKey(KeyCode key, bool pressed) {

@@ -4,6 +4,10 @@
 // The listener that accepts touch-down gets that touch's moves, end and cancel; a swallowing
 // listener that accepts it hides it from the listeners after it. Listeners whose node is not
 // running (or is paused) are skipped. Key listeners hear every key; the back key on release.
+// A touch-up that replaced the scene or took away the node that received it (a button that
+// closed its dialog) is a press that changed what lies under the finger: a touch that begins
+// within the double-tap interval after it reaches nobody, so that the second tap of a double tap
+// never acts on the screen or dialog the first one revealed.
 #pragma once
 #include <functional>
 #include <vector>
@@ -98,21 +102,33 @@ class EventDispatcher {
   // True between touch-down and touch-up of an accepted touch.
   bool isTouchActive() const { return touchActive_; }
   // The nodes of the listeners that claimed the current touch, in claiming order (null for a
-  // fixed-priority listener without an owner). Tools use it to tell who took a touch.
-  std::vector<Node*> claimingNodes() const;
+  // fixed-priority listener without an owner). Tools use it to tell who took a touch. A node that
+  // removed itself while it took the touch (a card closing on the tap) is still named: the claim
+  // keeps it alive until the touch ends, and the answer keeps it alive while the caller holds it.
+  std::vector<RefPtr<Node>> claimingNodes() const;
+
+  // A double tap's second touch-down follows the first touch-up within this time.
+  static constexpr double kDoubleTapSeconds = 0.4;
+  // Whether a touch that began now would be held back (see above).
+  bool isHoldingNewTouches() const;
+  // Forgets a held interval (a fresh run starts its clock from zero).
+  void releaseHeldTouches() { heldUntil_ = -1; }
 
  private:
   bool isLive(const EventListener* listener) const;
+  void releaseClaims();
   std::vector<EventListenerTouchOneByOne*> touchOrder() const;
   void compact();
 
   std::vector<EventListener*> listeners_;  // in registration order; null = removed
   std::vector<EventListenerTouchOneByOne*> claimed_;
+  std::vector<Node*> claimedNodes_;  // retained beside claimed_, one for one (null without an owner)
   Touch touch_;
   bool touchActive_ = false;
   bool fineModifier_ = false;
   int dispatching_ = 0;
   unsigned nextOrder_ = 0;
+  double heldUntil_ = -1;  // director time before which a new touch reaches no listener
 };
 
 }  // namespace engine

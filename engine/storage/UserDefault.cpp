@@ -31,6 +31,7 @@ std::string columnText(sqlite3_stmt* statement, int column) {
 }
 
 unsigned long commitCount = 0;
+unsigned long lostWrites = 0;
 
 bool isDamaged(int code) { return code == SQLITE_CORRUPT || code == SQLITE_NOTADB; }
 
@@ -45,6 +46,7 @@ void UserDefault::reset() {
   UserDefault* store = getInstance();
   store->close();
   store->openFailed_ = false;
+  store->inMemory_ = false;
 }
 
 UserDefault::~UserDefault() { close(); }
@@ -60,19 +62,41 @@ bool UserDefault::open() {
   }
   std::string path = folder + kFileName;
   std::string reason;
-  Opening opened = openAndCheck(path, &reason);
+  // Something that is no file in the store's place (a folder, a link to nothing) can never be
+  // opened as ours: it is moved aside like a damaged file.
+  std::error_code ec;
+  auto status = std::filesystem::symlink_status(path, ec);
+  bool present = !ec && status.type() != std::filesystem::file_type::not_found;
+  Opening opened = Opening::Failed;
+  if (present && !std::filesystem::is_regular_file(std::filesystem::status(path, ec))) {
+    reason = path + " is not a file";
+    opened = Opening::Damaged;
+  } else {
+    opened = openAndCheck(path, &reason);
+  }
   if (opened == Opening::Damaged) {
     // A damaged file would fail every read and write for good: keep it for inspection, start afresh.
     close();
     moveAside(path, reason);
     opened = openAndCheck(path, &reason);
   }
-  if (opened != Opening::Ok) {
-    logSystem("UserDefault", "cannot %s", reason.c_str());
-    close();
-    openFailed_ = true;
+  if (opened == Opening::Ok) return true;
+  close();
+  if (openInMemory()) {
+    logSystem("UserDefault", "cannot %s: the values are kept in memory for this session only", reason.c_str());
+    return true;
   }
-  return opened == Opening::Ok;
+  logSystem("UserDefault", "cannot %s", reason.c_str());
+  close();
+  openFailed_ = true;
+  return false;
+}
+
+bool UserDefault::openInMemory() {
+  std::string reason;
+  if (openAndCheck(":memory:", &reason) != Opening::Ok) return false;
+  inMemory_ = true;
+  return true;
 }
 
 UserDefault::Opening UserDefault::openAndCheck(const std::string& path, std::string* reason) {
@@ -100,7 +124,10 @@ UserDefault::Opening UserDefault::openAndCheck(const std::string& path, std::str
   }
   if (!prepare(db_, "SELECT value FROM data WHERE key = ?1", &select_) ||
       !prepare(db_, "INSERT OR REPLACE INTO data(key, value) VALUES(?1, ?2)", &upsert_)) {
-    return fail("prepare");
+    // A sound database whose table is not ours (another program's file, an older layout): it
+    // would answer no read and keep no write.
+    *reason = "use " + path + ": its table is not the store's (" + sqlite3_errmsg(db_) + ")";
+    return Opening::Damaged;
   }
   return Opening::Ok;
 }
@@ -150,28 +177,32 @@ bool UserDefault::lookUp(const char* key, std::string* value) {
   return found;
 }
 
-void UserDefault::store(const char* key, const std::string& value) {
+bool UserDefault::store(const char* key, const std::string& value) {
   if (!key) {
     logSystem("UserDefault", "cannot store a value without a key");
-    return;
+    ++lostWrites;
+    return false;
   }
   if (!open()) {
     logSystem("UserDefault", "cannot store %s: the database is not open", key);
-    return;
+    ++lostWrites;
+    return false;
   }
   std::string stored;
-  if (lookUp(key, &stored) && stored == value) return;
+  if (lookUp(key, &stored) && stored == value) return true;
   joinBatch();
   sqlite3_bind_text(upsert_, 1, key, -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
   int result = sqlite3_step(upsert_);
   if (result != SQLITE_DONE) {
     logSystem("UserDefault", "cannot store %s: %s", key, sqlite3_errmsg(db_));
+    ++lostWrites;
   } else if (!inTransaction_) {
     ++commitCount;
   }
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  return result == SQLITE_DONE;
 }
 
 void UserDefault::joinBatch() {
@@ -191,6 +222,7 @@ void UserDefault::commit() {
     return;
   }
   logSystem("UserDefault", "cannot commit a batch of writes, they are lost: %s", sqlite3_errmsg(db_));
+  ++lostWrites;
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
@@ -200,6 +232,7 @@ void UserDefault::endBatch() {
 }
 
 unsigned long UserDefault::getCommitCount() { return commitCount; }
+unsigned long UserDefault::getLostWriteCount() { return lostWrites; }
 
 bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& values) {
   if (!open()) {
@@ -223,7 +256,10 @@ bool UserDefault::setStringsForKeys(const std::vector<std::pair<std::string, std
     sqlite3_clear_bindings(upsert_);
     if (!ok) break;
   }
-  if (!ok) sqlite3_exec(db_, "ROLLBACK TO batch", nullptr, nullptr, nullptr);
+  if (!ok) {
+    sqlite3_exec(db_, "ROLLBACK TO batch", nullptr, nullptr, nullptr);
+    ++lostWrites;
+  }
   if (sqlite3_exec(db_, "RELEASE batch", nullptr, nullptr, nullptr) != SQLITE_OK) {
     logSystem("UserDefault", "cannot commit: %s", sqlite3_errmsg(db_));
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -256,7 +292,7 @@ std::string UserDefault::getStringForKey(const char* key, const std::string& def
   return lookUp(key, &text) ? text : defaultValue;
 }
 
-void UserDefault::setStringForKey(const char* key, const std::string& value) { store(key, value); }
+bool UserDefault::setStringForKey(const char* key, const std::string& value) { return store(key, value); }
 
 bool UserDefault::hasKey(const char* key) {
   std::string ignored;

@@ -9,9 +9,12 @@
 // batch instead of one per value, and a step that writes several values leaves all of them or none.
 // A setter outside any batch is durable when it returns. Reads always see the latest writes.
 //
-// A file that is not a sound database is moved aside (with a log line) and the store starts
-// afresh from defaults. When the file cannot be opened at all the store still answers: getters
-// give their defaults and setters log a line and keep nothing.
+// A file that is not a sound database of ours (damaged, another program's table layout, a folder or
+// a dangling link in its place) is moved aside (with a log line) and the store starts afresh from
+// defaults. When no file can be opened there at all (the folder cannot be made or written), the
+// store keeps its values in memory for the session and says so once in the log: the game plays
+// on, and nothing it writes is lost before the process ends. A write that cannot be kept is
+// logged and counted (getLostWriteCount), never passed off as kept.
 //
 // Main thread only. Not safe to share across fork(): call reset() before forking.
 #pragma once
@@ -38,7 +41,8 @@ class UserDefault {
   bool getBoolForKey(const char* key, bool defaultValue = false);
   void setBoolForKey(const char* key, bool value);
   std::string getStringForKey(const char* key, const std::string& defaultValue = "");
-  void setStringForKey(const char* key, const std::string& value);
+  // False (and logged) when the value could not be stored.
+  bool setStringForKey(const char* key, const std::string& value);
   bool hasKey(const char* key);
   // Stores every pair in one transaction: all of them, or none when any write fails (false).
   bool setStringsForKeys(const std::vector<std::pair<std::string, std::string>>& values);
@@ -53,6 +57,10 @@ class UserDefault {
   bool isBatching() const { return batchDepth_ > 0; }
   // Transactions committed since the process started: what the writes have cost in syncs.
   static unsigned long getCommitCount();
+  // Writes that could not be kept since the process started (a failed write or commit).
+  static unsigned long getLostWriteCount();
+  // True while the values live in memory only (no file could be opened): they end with the process.
+  bool isInMemory() const { return inMemory_; }
 
   ~UserDefault();
   UserDefault(const UserDefault&) = delete;
@@ -69,12 +77,14 @@ class UserDefault {
   void joinBatch();
   void commit();
   bool lookUp(const char* key, std::string* value);
-  void store(const char* key, const std::string& value);
+  bool store(const char* key, const std::string& value);
+  bool openInMemory();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   bool openFailed_ = false;
+  bool inMemory_ = false;
   int batchDepth_ = 0;
   bool inTransaction_ = false;
 };

@@ -25,6 +25,8 @@
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/BitmapFont.h"
 
+#include "tests/support/Prerequisite.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -367,7 +369,7 @@ TEST_F(AssetTree, EveryAssetALayoutNamesExists) {
     for (const auto& entry : fs::directory_iterator(kTree + "/layout"))
       if (entry.path().extension() == ".json") layouts.push_back(entry.path());
   }
-  if (layouts.empty()) GTEST_SKIP() << "no layout files in the tree yet";
+  BUBBLE_NEEDS(!layouts.empty(), "no layout files in the tree yet");
   for (const fs::path& layout : layouts) {
     SCOPED_TRACE(layout.filename().string());
     json_error_t error;

@@ -14,6 +14,8 @@
 #include "engine/sprite/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
 
+#include "tests/support/Prerequisite.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,7 +38,7 @@ std::set<std::string> literalAssetNames() {
 
 TEST(CodeNames, EveryLiteralAssetNameResolves) {
   std::string tree = std::string(BUBBLE_BINARY_DIR) + "/assets";
-  if (!fs::exists(tree + "/bubbles.plist")) GTEST_SKIP() << "the asset tree is not built";
+  BUBBLE_NEEDS(fs::exists(tree + "/bubbles.plist"), "the asset tree is not built");
   auto* files = engine::FileUtils::getInstance();
   files->setAssetRoot(tree);
   files->clearSearchPathsFront();

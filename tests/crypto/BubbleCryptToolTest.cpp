@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/crypto/CryptoTestSupport.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class BubbleCryptTool : public ::testing::Test {
   };
 
   void SetUp() override {
-    if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "not built: " << tool_;
+    BUBBLE_NEEDS(std::filesystem::exists(tool_), "not built: " << tool_);
   }
 
   // `environmentPassword` unset means the variable is removed for the run.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tests/crypto/CryptoTestSupport.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using cryptotest::quote;
 class OpensslCrossCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (cryptotest::run("openssl version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl tool";
+    BUBBLE_NEEDS(cryptotest::run("openssl version > /dev/null 2>&1") == 0, "no openssl tool");
   }
 
   static Bytes keyFor(const uint8_t* iv) {

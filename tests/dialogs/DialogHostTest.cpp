@@ -104,7 +104,7 @@ TEST_F(DialogHost, EveryButtonThatActsOnTheGameCallsTheHost) {
     c.act(*this, dialog);
     EXPECT_EQ(host.calls, c.calls) << c.name;
     if (dialog->getParent()) dialog->removeFromParent();
-    frames(1);
+    frames(30);  // a touch within 0.4 s of a press that closed a dialog reaches nothing
   }
 }
 

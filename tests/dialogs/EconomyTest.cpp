@@ -18,6 +18,7 @@
 #include "engine/base/Director.h"
 #include "engine/ui/Label.h"
 #include "tests/support/GameEnvironment.h"
+#include "tests/support/Prerequisite.h"
 
 using namespace engine;
 
@@ -37,7 +38,7 @@ class Economy : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string built = std::string(BUBBLE_BINARY_DIR) + "/assets";
-    if (!std::filesystem::exists(built + "/layout/AddHeartLayer.json")) GTEST_SKIP() << "the asset tree is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(built + "/layout/AddHeartLayer.json"), "the asset tree is not built");
     FileUtils::getInstance()->setAssetRoot(built);
     FileUtils::getInstance()->setSearchPaths({"./", "share/Localized_en"});
     scene = Scene::create();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string field(const std::string& answer, const char* name, const char* inner
 }
 
 TEST(AppDriver, StartLandsOnTheMapAndTheLifecycleTalksToTheHost) {
-  if (!std::filesystem::exists(kSimulator)) GTEST_SKIP() << "bubble-sim is not built";
+  BUBBLE_NEEDS(std::filesystem::exists(kSimulator), "bubble-sim is not built");
   auto answers = answersOf("--now 1700000000", {"background", "store set life 2", "store set lst 1700000000", "start",
                                                 "state", "swipe 250 300 150 300", "frames 20", "state", "host calls",
                                                 "background", "frames 10", "host calls", "foreground", "host calls",

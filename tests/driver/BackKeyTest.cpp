@@ -10,6 +10,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::vector<std::string> dialogsOf(json_t* state) {
 class BackKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
     // One shot at 90 degrees pops both stars of level 1; the shot and its chain take a while.
     writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
     writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
@@ -63,8 +64,8 @@ TEST_F(BackKey, ActsOnTheTopmostDialogBeforeTheScreen) {
       {"coin store chain", false, {"button 1/0"}, "LevelLayer", {}},
       {"level start dialog", false, {"tap 40 345"}, "LevelLayer", {}},
       {"Up-mode map", false, {"button 21"}, "LevelLayer", {}},
-      {"settings on the Up-mode map", false, {"button 21", "frames 1", "button 2"}, "UpLevelLayer", {}},
-      {"Up start dialog", false, {"button 21", "frames 1", "store set utl 15", "button 21"}, "UpLevelLayer", {}},
+      {"settings on the Up-mode map", false, {"button 21", "frames 25", "button 2"}, "UpLevelLayer", {}},
+      {"Up start dialog", false, {"button 21", "frames 25", "store set utl 15", "button 21"}, "UpLevelLayer", {}},
       {"a game opens its settings", true, {"play 1"}, "GameScene", {"GameSetting"}},
       {"settings over a game close", true, {"play 1", "button 0"}, "GameScene", {}},
       {"the quit question lets the game go on", true, {"play 1", "shoot 90", "frames 2", "button 0", "frames 12", "button 1"},
@@ -106,7 +107,7 @@ TEST_F(BackKey, WhatWasOpenedDuringTheDecidingShotGivesWayToItsResult) {
       {"settings", {"button 0"}, {"GameWinLayer"}},
       {"the quit question", {"button 0", "frames 12", "button 1"}, {"GameWinLayer"}},
       // Giving up is the player's answer: the level is lost, and the shot cannot win it as well.
-      {"giving up", {"button 0", "frames 12", "button 1", "frames 12", "button 2"}, {"GameFailLayer"}},
+      {"giving up", {"button 0", "frames 12", "button 1", "frames 25", "button 2"}, {"GameFailLayer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,13 +12,14 @@
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
   }
 };
 
@@ -55,6 +56,32 @@ bool flagOf(json_t* answer, const char* key) { return json_is_true(json_object_g
 
 // A relative overlay with an 11-shot stage 1 (its shot leaves 10: the warning shows) and stage 4,
 // the guide-line level with its tutorial card. The driver answers with what the game did.
+TEST_F(Driver, AHugeUnknownCommandIsQuotedByItsStartOnly) {
+  auto answers = run("", {std::string(100000, 'x'), "state"});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(errorOf(answers[0]), "unknown command: " + std::string(40, 'x') + "\u2026 (100000 bytes)");
+  release(answers);
+}
+
+// Stored numbers at the ends of int, each on the path that once did arithmetic on it unchecked (the
+// alarm's delay, the level map, the rewarded video): the driver answers every command, which under
+// the sanitizers means that nothing overflowed.
+TEST_F(Driver, StoredNumbersAtTheEndsOfIntOverflowNothing) {
+  const std::vector<std::vector<std::string>> sessions = {
+      {"start", "store set life -2147483648", "background", "foreground"},
+      {"store set level -2147483648", "start", "frames 30"},
+      {"start", "store set trt 2147483647", "host video 1", "button 11", "frames 60", "button 1", "wait 4",
+       "frames 60"},
+  };
+  for (const auto& commands : sessions) {
+    SCOPED_TRACE(commands[1]);
+    auto answers = run("--seed 2 --now 1700000000", commands);
+    EXPECT_EQ(answers.size(), commands.size());
+    for (json_t* answer : answers) EXPECT_EQ(errorOf(answer), "");
+    release(answers);
+  }
+}
+
 TEST_F(Driver, AimShootStateAndSettleTellTheTruth) {
   TempDir dir;
   std::string stages = "<stages>";
@@ -111,7 +138,7 @@ TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {
 
 TEST_F(Driver, ASeededRunReplaysExactly) {
   std::string maps = std::string(BUBBLE_BINARY_DIR) + "/assets/share/map";
-  if (!std::filesystem::exists(maps + "/m3")) GTEST_SKIP() << "no shipped levels in the built asset tree";
+  BUBBLE_NEEDS(std::filesystem::exists(maps + "/m3"), "no shipped levels in the built asset tree");
   std::vector<std::string> commands = {"play 3"};
   for (int angle : {60, 75, 95, 110, 125, 85, 70, 100}) {
     commands.push_back("shoot " + std::to_string(angle));
@@ -144,7 +171,7 @@ TEST_F(Driver, EveryShippedLevelBuildsItsGameScreen) {
     commands.push_back("play " + std::to_string(n));
     commands.push_back("state");
   }
-  if (levels == 0) GTEST_SKIP() << "no shipped levels in the built asset tree";
+  BUBBLE_NEEDS(levels != 0, "no shipped levels in the built asset tree");
   auto answers = run("--seed 1", commands);
   ASSERT_EQ(answers.size(), commands.size());
   for (int n = 1; n <= levels; ++n) {

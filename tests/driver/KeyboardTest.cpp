@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void turn(int from, int to, std::vector<std::string>* commands) {
 class Keyboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
   }
 };
 

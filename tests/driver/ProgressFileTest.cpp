@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string runSim(const std::string& options, const std::string& commands) {
 }
 
 TEST(ProgressFile, MovesBetweenDataFoldersAndADamagedOneChangesNothing) {
-  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
   TempDir a, b, files;
   std::string file = files / "progress.json";
   runSim("--data " + a.path(), "store set coins 77\nstore set score2 3000\nprogress export " + file + "\n");
@@ -45,6 +46,32 @@ TEST(ProgressFile, MovesBetweenDataFoldersAndADamagedOneChangesNothing) {
       runSim("--data " + b.path(), "store set coins 5\nprogress import " + (files / "damaged.json") + "\nprogress\n");
   EXPECT_NE(refused.find("progress import: the checksum does not match"), std::string::npos) << refused;
   EXPECT_NE(refused.find("\"coins\":5,"), std::string::npos) << refused;
+}
+
+// The host cannot take coins below 0 (a negative credit is refused and a grant key stays unused),
+// nor a price the balance cannot pay: whatever the host did, our own export imports again.
+TEST(ProgressFile, CoinsNeverGoBelowZeroSoThatTheExportImportsAgain) {
+  BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
+  struct Case {
+    const char* what;
+    std::string commands;
+    const char* coins;
+  };
+  const Case cases[] = {
+      {"a negative credit", "host coins -100\n", "\"coins\":50,"},
+      {"the lowest credit", "host coins -2147483648\n", "\"coins\":50,"},
+      {"a negative grant, then the same key granted", "host award k -5\nhost award k 5\n", "\"coins\":55,"},
+      {"a credit after a refused one", "host coins -100\nhost coins 20\n", "\"coins\":70,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir data, files;
+    std::string file = files / "progress.json";
+    std::string out = runSim("--data " + data.path(), c.commands + "progress\nprogress export " + file +
+                                                          "\nprogress import " + file + "\n");
+    EXPECT_NE(out.find(c.coins), std::string::npos) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+  }
 }
 
 }  // namespace

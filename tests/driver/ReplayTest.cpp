@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ std::string readAll(const std::string& path) {
 class Replay : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
     std::string input = dir_.write("in.txt",
                                    "play 1\nstate\nshoot 80\nsettle\nshoot 100\nsettle\nshoot 10\nframes 30\n"
                                    "shoot 60\nsettle\nquit\n");
@@ -117,12 +118,43 @@ TEST_F(Replay, RefusesADamagedOrForeignFile) {
       {std::regex_replace(recording_, std::regex("\"version\":2"), "\"version\":3"), "replay version 3"},
       {"{\"format\":\"something else\"}\n", "not the header of a replay"},
       {"", "empty"},
+      {std::regex_replace(recording_, std::regex("\"lang\":\"en\""), "\"lang\":\"../../../etc/passwd\""),
+       "line 1: the language must be en or zh"},
+      {std::regex_replace(recording_, std::regex("\"windowHeight\":[0-9.]+"), "\"windowHeight\":1e9"),
+       "line 1: the window height"},
   };
   for (const auto& c : cases) {
     std::string out;
     EXPECT_EQ(replay(c.text, &out), 2) << c.message << "\n" << out;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("passwd"), std::string::npos) << "quotes what it refused: " << out;
   }
+}
+
+// A replay holds inputs only: a line that would write a file, read one or change the store refuses
+// the whole file by its line number, before anything runs, and nothing is written.
+TEST_F(Replay, AnyLineButAnInputRefusesTheFileByItsNumberAndRunsNothing) {
+  const std::string planted = dir_.write("planted.txt", "untouched");
+  const std::string lines[] = {"progress export " + planted, "screenshot " + (dir_ / "shot.png"),
+                               "progress import /etc/passwd", "store set coins 999", "quit", "state", "bogus",
+                               "host calls"};
+  size_t second = recording_.find('\n') + 1;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::string entry = "{\"frame\":0,\"input\":\"" + line + "\"}\n";
+    std::string out;
+    EXPECT_EQ(replay(recording_.substr(0, second) + entry + recording_.substr(second), &out), 2) << out;
+    EXPECT_NE(out.find("line 2: not an input a replay may hold"), std::string::npos) << out;
+    EXPECT_EQ(out.find("root:"), std::string::npos) << "quotes the file it read: " << out;
+    EXPECT_EQ(readAll(planted), "untouched");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "shot.png"));
+  }
+  // Recording refuses them too, so that every recording plays back.
+  std::string input = dir_.write("store.txt", "store set coins 999\nstore get coins\nplay 1\nquit\n");
+  std::string out;
+  ASSERT_EQ(shell(kSim + " --seed 5 --record " + (dir_ / "again.replay") + " < " + input, &out), 0) << out;
+  EXPECT_NE(out.find("not while recording a replay"), std::string::npos) << out;
+  EXPECT_EQ(shell(kSim + " replay " + (dir_ / "again.replay"), &out), 0) << out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/support/PipedProcess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ class LiveDriver {
 class Screenshot : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kModule)) GTEST_SKIP() << "a build without the SDL back end";
+    BUBBLE_NEEDS(std::filesystem::exists(kModule), "a build without the SDL back end");
   }
 };
 

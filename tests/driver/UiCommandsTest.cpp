@@ -11,6 +11,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Prerequisite.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string button(int tag, int y, const char* extra = "") {
 class UiCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
     // One shot at 90 degrees pops both stars of level 1.
     writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
     writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
@@ -96,7 +97,7 @@ TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
 }
 
 TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrAPlainSprite) {
-  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+  BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
   struct Case {
     const char* what;
     std::vector<std::string> before;
@@ -112,7 +113,7 @@ TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrA
       // "2" is both the climber's sprite at the Up-mode map's root and its settings button. Checked
       // in today, past level 50: nothing covers the map and the Up mode is open.
       {"a button over a plain sprite",
-       {"store set ckn 1700000000", "store set ml 60", "start", "button 21", "frames 1"},
+       {"store set ckn 1700000000", "store set ml 60", "start", "button 21", "frames 25"},
        "2",
        "ControlButton",
        {"GameSetting"}},
@@ -136,6 +137,17 @@ TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrA
     EXPECT_EQ(dialogs, c.dialogs);
     release(answers);
   }
+}
+
+// Level 4 opens with a tutorial card that closes itself on the touch it takes: the press is
+// refused naming the card, which the answer may still read although it has left the screen.
+TEST(UiCommandsOnAGame, APressThatATutorialCardTakesAndClosesOnNamesTheCard) {
+  BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
+  auto answers = run("--seed 5 --now 1700000000", {"start", "play 4", "button 20", "state"});
+  ASSERT_EQ(answers.size(), 4u) << "the driver died on the press";
+  EXPECT_EQ(errorOf(answers[2]), "button 20 in GameScene is covered by GuideLayer");
+  EXPECT_STREQ(json_string_value(json_object_get(answers[3], "scene")), "GameScene");
+  release(answers);
 }
 
 }  // namespace
@@ -167,7 +179,7 @@ std::pair<uint32_t, uint32_t> pngSize(const std::string& file) {
 }
 
 TEST(LayoutPreview, DrawsAShippedLayoutAtAHeightAndFailsWithTheReadersReason) {
-  if (!std::filesystem::exists(kLayoutTool)) GTEST_SKIP() << "bubble-layout is not built (no SDL)";
+  BUBBLE_NEEDS(std::filesystem::exists(kLayoutTool), "bubble-layout is not built (no SDL)");
   TempDir out;
   std::string output;
   std::string layout = std::string(BUBBLE_SOURCE_DIR) + "/assets/layout/GameWinLayer.json";

@@ -84,7 +84,14 @@ class KillTest : public ::testing::Test {
   } data;
 };
 
-// Kills `pid` after a random delay unless it is told the process has already gone.
+// The kills land after a random number of answered writes, then at a random moment of the next
+// command or frame (within a couple of milliseconds): the same writes whatever the machine's load.
+int answeredBeforeKill(std::mt19937& random) { return std::uniform_int_distribution<int>(1, 40)(random); }
+std::chrono::microseconds killDelay(std::mt19937& random) {
+  return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
+}
+
+// Kills `pid` after a delay.
 class DelayedKill {
  public:
   DelayedKill(pid_t pid, std::chrono::microseconds delay)
@@ -105,9 +112,11 @@ class DriverProcess {
       : process_({std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim", "--data", data, "--seed", "1"}) {}
   pid_t pid() const { return process_.pid(); }
   // Sends the lines and reads one answer: false once the driver has gone.
-  bool send(const std::string& lines) {
+  bool send(const std::string& lines) { return post(lines) && receive(); }
+  // Sends the lines without waiting for an answer.
+  bool post(const std::string& lines) {
     FILE* in = process_.in();
-    return in && std::fputs(lines.c_str(), in) >= 0 && std::fflush(in) == 0 && receive();
+    return in && std::fputs(lines.c_str(), in) >= 0 && std::fflush(in) == 0;
   }
   bool receive() { return process_.out() && std::fgets(line_, sizeof line_, process_.out()) != nullptr; }
   bool answeredOk() const { return std::string(line_).find("\"ok\":true") != std::string::npos; }
@@ -131,26 +140,24 @@ TEST_F(KillTest, DriverWritesAnsweredBeforeAKillAreKept) {
   for (int kill = 0; kill < 60; ++kill) {
     DriverProcess driver(data.path());
     ASSERT_GT(driver.pid(), 0);
-    // The kill lands anywhere in the first few dozen writes after the driver has started.
     ASSERT_TRUE(driver.send("store get k0\n"));
-    {
-      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
-      for (bool alive = true; alive;) {
-        std::string key = keyName(static_cast<int>(random() % kKeys));
-        long value = ++counter;
-        // Some values go through a frame too, so that the kill may land between frames.
-        alive = driver.send("store set " + key + " " + std::to_string(value) + "\nframes 1\n");
-        if (alive && driver.answeredOk()) {
-          acknowledged[key] = value;
-          ++writes;
-        }
-        alive = alive && driver.receive();
-      }
+    auto write = [&] {
+      std::string key = keyName(static_cast<int>(random() % kKeys));
+      long value = ++counter;
+      // Every value goes through a frame too, so that the kill may land between frames.
+      return std::pair(key, "store set " + key + " " + std::to_string(value) + "\nframes 1\n");
+    };
+    for (int answered = 0, quota = answeredBeforeKill(random); answered < quota; ++answered) {
+      auto [key, lines] = write();
+      ASSERT_TRUE(driver.send(lines) && driver.answeredOk() && driver.receive()) << "the driver ended on its own";
+      acknowledged[key] = counter;
+      ++writes;
     }
+    ASSERT_TRUE(driver.post(write().second));
+    { DelayedKill killer(driver.pid(), killDelay(random)); }
     ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
     expectAcknowledgedWrites(acknowledged, kill);
   }
-  EXPECT_GT(writes, 500) << "too few writes for the kills to mean much";
   std::printf("%d kills, %d answered writes\n", 60, writes);
 }
 
@@ -165,14 +172,13 @@ TEST_F(KillTest, ACommandsSeveralWritesAreKeptWholeOrNotAtAll) {
     DriverProcess driver(data.path());
     ASSERT_GT(driver.pid(), 0);
     ASSERT_TRUE(driver.send("store get coins\n"));
-    {
-      DelayedKill killer(driver.pid(), std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
-      for (bool alive = true; alive;) {
-        std::string key = "g" + std::to_string(++grant);
-        alive = driver.send("host award " + key + " 1\n");
-        if (alive && driver.answeredOk()) answered.push_back(key);
-      }
+    for (int n = 0, quota = answeredBeforeKill(random); n < quota; ++n) {
+      std::string key = "g" + std::to_string(++grant);
+      ASSERT_TRUE(driver.send("host award " + key + " 1\n") && driver.answeredOk()) << "the driver ended on its own";
+      answered.push_back(key);
     }
+    ASSERT_TRUE(driver.post("host award g" + std::to_string(++grant) + " 1\n"));
+    { DelayedKill killer(driver.pid(), killDelay(random)); }
     ASSERT_TRUE(driver.killed()) << "the driver ended on its own";
 
     UserDefault::reset();
@@ -187,7 +193,6 @@ TEST_F(KillTest, ACommandsSeveralWritesAreKeptWholeOrNotAtAll) {
     for (const std::string& line : engine::takeLogLines()) ADD_FAILURE() << line << " after kill " << kill;
     UserDefault::reset();
   }
-  EXPECT_GT(answered.size(), 200u) << "too few grants for the kills to mean much";
   std::printf("%d kills, %zu answered grants\n", 40, answered.size());
 }
 
@@ -234,9 +239,11 @@ TEST_F(KillTest, FrameWritesAreKeptOnceTheFrameHasEnded) {
       ++frames;
       return true;
     };
-    ASSERT_TRUE(nextReport());  // the kill lands anywhere in the frames after the first
+    ASSERT_TRUE(nextReport());
+    for (int n = 0, quota = answeredBeforeKill(random); n < quota; ++n) ASSERT_TRUE(nextReport());
     {
-      DelayedKill killer(child, std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+      // The child draws on while the kill comes: the reports it makes meanwhile count as well.
+      DelayedKill killer(child, killDelay(random));
       while (nextReport()) {
       }
     }
@@ -247,7 +254,6 @@ TEST_F(KillTest, FrameWritesAreKeptOnceTheFrameHasEnded) {
     frameNumber += 1;  // the frame the kill interrupted may have landed: later frames count higher
     expectAcknowledgedWrites(acknowledged, kill);
   }
-  EXPECT_GT(frames, 1000) << "too few frames for the kills to mean much";
   std::printf("%d kills, %d frames of four writes\n", 150, frames);
 }
 

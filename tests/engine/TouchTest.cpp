@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/base/Ref.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
 
@@ -97,6 +98,40 @@ TEST_F(TouchTest, PreviousLocationIsTheLastMove) {
   dispatcher().dispatchTouch(Phase::Moved, {5, 6});
   dispatcher().dispatchTouch(Phase::Ended, {7, 8});
   EXPECT_EQ(previous, Vec2(5, 6));
+}
+
+// A card that closes on the tap that it takes (a tutorial card) is gone from the scene, but what the
+// dispatcher says about the touch must not point at freed memory: the claim holds the node until
+// the touch ends, and the answer holds it while it is held.
+TEST_F(TouchTest, ANodeThatClosesItselfOnItsTouchStaysAliveWhileTheClaimNamesIt) {
+  for (bool sceneGraph : {true, false}) {
+    SCOPED_TRACE(sceneGraph ? "scene-graph listener" : "fixed listener with an owner");
+    auto* card = Node::create();
+    scene->addChild(card, 10);
+    AutoreleasePool::getInstance().clear();  // as after the frame that opened it: the scene alone holds it
+    WeakPtr<Node> weak(card);
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [card](Touch*, Event*) {
+      card->removeFromParent();
+      return true;
+    };
+    if (sceneGraph) dispatcher().addEventListenerWithSceneGraphPriority(l, card);
+    else dispatcher().addEventListenerWithFixedPriority(l, -1, card);
+
+    dispatcher().dispatchTouch(Phase::Began, {1, 1});
+    ASSERT_FALSE(weak.expired()) << "freed inside the touch that it claimed";
+    {
+      std::vector<RefPtr<Node>> claimed = dispatcher().claimingNodes();
+      ASSERT_EQ(claimed.size(), 1u);
+      EXPECT_EQ(claimed[0].get(), weak.get());
+      dispatcher().dispatchTouch(Phase::Cancelled, {1, 1});
+      EXPECT_FALSE(weak.expired()) << "the answer holds it";
+      EXPECT_EQ(claimed[0]->getParent(), nullptr);
+    }
+    EXPECT_TRUE(weak.expired()) << "let go once the touch ended and the answer was dropped";
+    EXPECT_TRUE(dispatcher().claimingNodes().empty());
+  }
 }
 
 TEST_F(TouchTest, BackKeyReachesKeyListenersOnRelease) {

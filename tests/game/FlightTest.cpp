@@ -146,7 +146,8 @@ TEST_F(Flight, AShotWhoseNearestCellIsTakenWalksBackAlongItsPath) {
   ASSERT_NE(game, nullptr);
   engine::Vec2 taken = cellCentre(0, 5, game->state().boardHeight);
   RowCol snapped = game->getAdjustBubbleRowCol({taken.x + 3, taken.y - 16}, engine::Vec2(0.2f, 1).normalized());
-  EXPECT_TRUE(snapped == (RowCol{1, 5}) || snapped == (RowCol{1, 4})) << snapped.row << " " << snapped.column;
+  // Back along (0.2, 1) from deep in (0, 5), the first free cell is the one below it.
+  EXPECT_EQ(snapped, (RowCol{1, 5})) << snapped.row << " " << snapped.column;
 }
 
 }  // namespace

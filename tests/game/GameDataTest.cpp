@@ -3,7 +3,13 @@
 
 #include <climits>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Classes/services/GameData.h"
+#include "engine/base/Log.h"
+#include "engine/storage/UserDefault.h"
 #include "tests/support/GameEnvironment.h"
 
 namespace {
@@ -55,7 +61,7 @@ TEST_F(GameDataTest, UpdateLifeCountGivesWholeIntervalsAndCarriesTheRest) {
       {4, 4000, 5, 1000},
       {0, 1499, 0, 1499},
       {5, 9999, 5, 9999},       // full: nothing happens
-      {2, -600, 2, 0},          // clock went back: no life taken, the interval restarts now
+      {2, -600, 2, -600},       // clock went back: no life taken, the start is kept for its return
   };
   for (const auto& c : cases) {
     data->setLifeCount(c.lives);
@@ -70,14 +76,54 @@ TEST_F(GameDataTest, AdditionsSaturateInsteadOfWrapping) {
   data->setCoinsCount(INT_MAX - 5);
   data->addCoinsCount(100);
   EXPECT_EQ(data->getCoinsCount(), INT_MAX);
-  data->setCoinsCount(INT_MIN + 1);
-  data->addCoinsCount(-100);
-  EXPECT_EQ(data->getCoinsCount(), INT_MIN);
+  data->setCoinsCount(30);
+  data->addCoinsCount(INT_MIN);
+  EXPECT_EQ(data->getCoinsCount(), 0) << "a balance never goes below 0";
+  data->setCoinsCount(-7);
+  EXPECT_EQ(data->getCoinsCount(), 0);
   data->setLifeCount(3);
   data->addLifeCount(INT_MAX);
   EXPECT_EQ(data->getLifeCount(), 5);
   data->addLifeCount(INT_MIN);
   EXPECT_EQ(data->getLifeCount(), 0);
+}
+
+// A stored number outside its key's rule (the rule a progress import checks) reads as the key's
+// default, so that nothing the game adds to or subtracts from it can overflow; said once a key.
+TEST_F(GameDataTest, AStoredNumberOutsideItsRuleReadsAsItsDefault) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    int (*read)(GameData*);
+    int expected;
+  } cases[] = {
+      {"life", "-2147483648", [](GameData* d) { return d->getLifeCount(); }, 5},
+      {"life", "6", [](GameData* d) { return d->getLifeCount(); }, 5},
+      {"life", "3", [](GameData* d) { return d->getLifeCount(); }, 3},
+      {"upl", "-2147483648", [](GameData* d) { return d->getUpLevel(); }, 1},
+      {"upl", "2147483647", [](GameData* d) { return d->getUpLevel(); }, 1},
+      {"upl", "200000", [](GameData* d) { return d->getUpLevel(); }, 200000},
+      {"trt", "2147483647", [](GameData* d) { return d->getTodayRewardTimes(); }, 0},
+      {"try_nav_t", "2147483647", [](GameData* d) { return d->getTryNavTimes(); }, 0},
+      {"level", "-2147483648", [](GameData* d) { return d->getCurrentLevel(); }, 1},
+      {"ml", "0", [](GameData* d) { return d->getMaxLevel(); }, 1},
+      {"updiff", "3", [](GameData* d) { return d->getUpDiff(); }, 0},
+      {"utl", "-5", [](GameData* d) { return d->getUpCurrentLevelTmp(); }, -1},
+      {"coins", "-50", [](GameData* d) { return d->getCoinsCount(); }, 50},
+      {"score3", "-1", [](GameData* d) { return d->getLevelMaxScore(3); }, 0},
+      {"score3", "2147483647", [](GameData* d) { return d->getLevelMaxScore(3); }, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.stored);
+    engine::UserDefault::getInstance()->setStringForKey(c.key, c.stored);
+    EXPECT_EQ(c.read(data), c.expected);
+  }
+  engine::takeLogLines();
+  engine::UserDefault::getInstance()->setStringForKey("mode", "9");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(data->getCurrentMode(), 0);
+  std::vector<std::string> lines = engine::takeLogLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("mode") != l.npos; }), 1)
+      << "said once";
 }
 
 TEST_F(GameDataTest, UpLevelIgnoresZeroAndBelow) {

@@ -276,7 +276,7 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"LevelDetailLayer", [] { return LevelDetailLayer::getLayer(1); }},
       {"NoMoreLevelLayer", [] { return NoMoreLevelLayer::getLayer("invited"); }},
       {"LevelDetailUpLayer", [] { return LevelDetailUpLayer::getLayer(1); }},
-      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3, nullptr); }},
+      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3, 0, 1, 1, nullptr); }},
       {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(nullptr); }},
       {"GameBack", [] {
          static LevelState state;

@@ -50,7 +50,7 @@ TEST_F(ShotChain, SignsOfAPopDoNotHandTheControlsBackBeforeTheWrapUp) {
     EXPECT_EQ(game->state().leftBubbleCount, c.shotsAfter) << c.gid;
     shoot(game, 90);  // the next shot must not take the first one's bonus away
     settle(game);
-    EXPECT_GE(game->state().score, 95) << c.gid;
+    EXPECT_EQ(game->state().score, 30 + 65) << c.gid << ": the next shot pops nothing and takes nothing away";
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
   }

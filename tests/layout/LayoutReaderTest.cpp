@@ -12,6 +12,8 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/node/Node.h"
 
+#include "tests/support/Prerequisite.h"
+
 using engine::Layer;
 using engine::LayoutReader;
 using engine::Node;
@@ -355,7 +357,7 @@ void collectKinds(json_t* entry, std::set<std::string>* kinds) {
 
 TEST_F(LayoutTest, ShippedLayoutFilesAreWellFormed) {
   const std::filesystem::path folder = std::filesystem::path(BUBBLE_SOURCE_DIR) / "assets/layout";
-  if (!std::filesystem::exists(folder)) GTEST_SKIP() << "no layout files yet";
+  BUBBLE_NEEDS(std::filesystem::exists(folder), "no layout files yet");
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
     if (file.path().extension() != ".json") continue;
     SCOPED_TRACE(file.path().filename().string());

@@ -8,6 +8,7 @@
 #include "engine/backends/sdl/SdlKeys.h"
 #include "engine/input/EventDispatcher.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/Prerequisite.h"
 
 using namespace engine;
 
@@ -18,7 +19,7 @@ class GamepadTest : public SdlFixture {
   void SetUp() override {
     SdlFixture::SetUp();
     startGamepads();
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) GTEST_SKIP() << "no game-controller subsystem: " << SDL_GetError();
+    BUBBLE_NEEDS(SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0, "no game-controller subsystem: " << SDL_GetError());
     auto* keys = EventListenerKeyboard::create();
     auto& dispatcher = Director::getInstance().getEventDispatcher();
     keys->onKeyPressed = [this, &dispatcher](KeyCode key, Event*) {
@@ -34,7 +35,7 @@ class GamepadTest : public SdlFixture {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     desc.name = "bubblecore test pad";
     deviceIndex_ = SDL_JoystickAttachVirtualEx(&desc);
-    if (deviceIndex_ < 0) GTEST_SKIP() << "no virtual joysticks in this SDL: " << SDL_GetError();
+    BUBBLE_NEEDS(deviceIndex_ >= 0, "no virtual joysticks in this SDL: " << SDL_GetError());
     // Joystick button N is the controller's button N, whatever SDL would guess for the device.
     char guid[64];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex_), guid, sizeof guid);

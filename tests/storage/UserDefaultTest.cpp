@@ -2,7 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <climits>
+#include <filesystem>
+#include <functional>
 
 #include "tests/support/TempDir.h"
 #include "engine/base/Log.h"
@@ -106,23 +110,61 @@ TEST_F(UserDefaultTest, AWriteSurvivesTheProcess) {
   EXPECT_TRUE(store->getBoolForKey("adr", false));
 }
 
-TEST_F(UserDefaultTest, UnusableFolderGivesDefaultsAndLogs) {
+// A folder where no file can be made: the values live in memory for the session, said once, and
+// every write is kept until the process ends.
+TEST_F(UserDefaultTest, AFolderWithoutRoomForAFileKeepsTheValuesInMemoryForTheSession) {
   data.write("plain-file", "x");
-  std::filesystem::create_directories(data / "taken/UserDefault.sqlite");
-  for (const std::string& folder : {data / "plain-file/data", data / "taken"}) {
-    useFolder(folder);
-    engine::takeLogLines();
-    EXPECT_EQ(store->getIntegerForKey("life", 5), 5) << folder;
-    store->setIntegerForKey("life", 1);
-    store->setBoolForKey("music", false);
-    EXPECT_EQ(store->getIntegerForKey("life", 5), 5) << folder;
-    EXPECT_TRUE(store->getBoolForKey("music", true)) << folder;
-    EXPECT_FALSE(store->hasKey("life")) << folder;
-    EXPECT_TRUE(store->dump().empty()) << folder;
+  useFolder(data / "plain-file/data");
+  engine::takeLogLines();
+  EXPECT_EQ(store->getIntegerForKey("life", 5), 5);
+  EXPECT_TRUE(store->setStringForKey("life", "1"));
+  store->setBoolForKey("music", false);
+  EXPECT_EQ(store->getIntegerForKey("life", 5), 1);
+  EXPECT_FALSE(store->getBoolForKey("music", true));
+  EXPECT_TRUE(store->isInMemory());
+  std::vector<std::string> lines = engine::takeLogLines();
+  ASSERT_EQ(lines.size(), 1u) << "said once";
+  EXPECT_NE(lines[0].find("kept in memory for this session"), std::string::npos) << lines[0];
+  UserDefault::reset();  // a restart
+  EXPECT_EQ(store->getIntegerForKey("life", 5), 5) << "nothing survives the session, as the log said";
+}
 
+// Something that cannot be opened as our store in its place is moved aside: the store starts
+// afresh there, keeps what it is given, and the thing moved aside is left as it was.
+TEST_F(UserDefaultTest, WhatCannotBeOpenedAsTheStoreIsMovedAsideAndTheWritesSurvive) {
+  const std::string path = data / "UserDefault.sqlite";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directories(path + "/inside"); }},
+      {"a dangling link", [&] { std::filesystem::create_symlink(data / "nowhere/none", path); }},
+      {"another program's table",
+       [&] {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         sqlite3_exec(db, "CREATE TABLE data(name TEXT, score INTEGER); INSERT INTO data VALUES('x', 1);", nullptr,
+                      nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserDefault::reset();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+      std::filesystem::remove_all(entry.path(), ignored);
+    c.make();
+    engine::takeLogLines();
+    EXPECT_TRUE(store->setStringForKey("coins", "77"));
+    EXPECT_EQ(store->getIntegerForKey("coins", 50), 77);
+    EXPECT_FALSE(store->isInMemory());
     std::vector<std::string> lines = engine::takeLogLines();
-    ASSERT_EQ(lines.size(), 3u) << folder << ": one for the failed open, one per setter";
-    for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("UserDefault: ")) << line;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("moved aside to " + path + ".damaged-1"), std::string::npos) << lines[0];
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path + ".damaged-1")));
+    UserDefault::reset();  // a restart
+    EXPECT_EQ(store->getIntegerForKey("coins", 50), 77) << "kept for good";
   }
 }
 
