@@ -55,8 +55,9 @@ std::vector<std::string> onMap(std::vector<std::string> more) {
 }
 
 // Settings, the quit question and giving up while the first shot flies.
+// The quit question replaces the settings: its Give up is pressed past the double-tap interval.
 const std::vector<std::string> kGivingUp = {"play 1",       "shoot 90", "frames 2",  "button 0", "frames 12",
-                                            "button 1",     "frames 12", "button 2", "frames 300"};
+                                            "button 1",     "frames 25", "button 2", "frames 300"};
 
 std::vector<std::string> upMode(std::vector<std::string> commands) {
   commands.front() += " 1";
