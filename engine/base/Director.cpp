@@ -65,6 +65,7 @@ void Director::switchScene() {
 }
 
 void Director::end() {
+  if (!getPlatform().requestEnd()) return;
   ended_ = true;
   animating_ = false;
 }
