@@ -89,21 +89,7 @@ bool GameLaunch::launch(const LaunchOptions& options) {
     std::fprintf(stderr, "the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
     return false;
   }
-  if (options.beforeNewScreen) {
-    // Each new screen is laid out for the window as it is when the screen is built.
-    registerScreen(Screen::Game, [hook = options.beforeNewScreen] {
-      hook();
-      return GameScene::scene();
-    });
-    registerScreen(Screen::LevelMap, [hook = options.beforeNewScreen] {
-      hook();
-      return LevelLayer::scene();
-    });
-    registerScreen(Screen::UpMap, [hook = options.beforeNewScreen] {
-      hook();
-      return UpLevelLayer::scene();
-    });
-  }
+  if (options.beforeNewScreen) callBeforeEachScreen(options.beforeNewScreen);
   if (options.level > 0) {
     GameData::getInstance()->setCurrentMode(0);
     GameData::getInstance()->setCurrentLevel(options.level);
@@ -112,6 +98,21 @@ bool GameLaunch::launch(const LaunchOptions& options) {
     }
   }
   return true;
+}
+
+void GameLaunch::callBeforeEachScreen(std::function<void()> hook) {
+  registerScreen(Screen::Game, [hook] {
+    hook();
+    return GameScene::scene();
+  });
+  registerScreen(Screen::LevelMap, [hook] {
+    hook();
+    return LevelLayer::scene();
+  });
+  registerScreen(Screen::UpMap, [hook] {
+    hook();
+    return UpLevelLayer::scene();
+  });
 }
 
 void GameLaunch::afterFrame() { flow().afterFrame(); }

@@ -1,5 +1,6 @@
 // The board rules that run inside a frame: the long guide on every touch move, the snapping of a
-// shot, and a flight step's collision walk, each against a board of 150 rows.
+// shot, and a flight step's collision walk, each against a board of 150 rows; and the resolver,
+// which the bot runs for every distinct shot it considers.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardSnapping.h"
 #include "Classes/board/GuidePath.h"
+#include "Classes/board/ShotResolver.h"
 
 namespace {
 
@@ -111,5 +113,26 @@ void BM_FlightStepCollisionFullBoard(benchmark::State& state) {
   state.counters["bubbles"] = static_cast<double>(centres.size());
 }
 BENCHMARK(BM_FlightStepCollisionFullBoard)->Unit(benchmark::kMicrosecond);
+
+// A whole shot resolved on a board of 40 full rows: its flight straight up into the bottom row,
+// the landing, the group it pops, the fall check and the end-of-shot advance.
+void BM_ResolveShotFortyRows(benchmark::State& state) {
+  Board board;
+  board.boardHeight = getRowHeight(40);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < columnsInRow(r); ++c) board.put({r, c}, static_cast<BUBBLE_COLOR>((c / 2) % 7), TYPE_NORMAL);
+  ShotPlayState play;
+  play.shotsLeft = 20;
+  play.starsLeft = 1;
+  play.shooterEntries = play.listColors = {0, 1, 2};
+  play.readyBubble = play.waitBubble = true;
+  Flight flight = flyShot(board, {160, -100}, {0, 1});
+  for (auto _ : state) {
+    Random48 random(0x1234ABCD330EULL);
+    ShotResult result = resolveShot(board, COLOR_2, flight, play, random);
+    benchmark::DoNotOptimize(result.play.score);
+  }
+}
+BENCHMARK(BM_ResolveShotFortyRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,11 +25,18 @@ std::vector<RowCol> checkFallBubble(const BoardGrid& grid, const std::vector<Row
     }
   }
 
+  // The bubbles not held, in row-major order: marked from the list, then read off the grid's order
+  // (a mark costs less than asking the grid about every one of its 1650 cells).
+  CellSet isFalling;
+  size_t count = 0;
+  for (RowCol c : boardBubblesOldestFirst) {
+    if (!isHeld.contains(c) && grid.occupied(c) && isFalling.insert(c)) ++count;
+  }
   std::vector<RowCol> falling;
-  for (int row = 0; row < BOARD_ROWS; ++row) {
+  falling.reserve(count);
+  for (int row = 0; row < BOARD_ROWS && falling.size() < count; ++row) {
     for (int column = 0; column < columnsInRow(row); ++column) {
-      RowCol c{row, column};
-      if (!isHeld.contains(c) && grid.occupied(c)) falling.push_back(c);
+      if (isFalling.contains({row, column})) falling.push_back({row, column});
     }
   }
   return falling;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -14,9 +16,10 @@ inline const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-si
 inline const std::string kCrypt = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-crypt";
 
 // Runs the driver with `options` in the folder `cwd` (the current one when empty), feeding it
-// `commands`; one parsed answer per command.
+// `commands`; one parsed answer per command. `exitStatus`, when given, takes the driver's exit
+// status (under the sanitizers a leak or an error found at exit makes it non-zero).
 inline std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands,
-                                const std::string& cwd = "") {
+                                const std::string& cwd = "", int* exitStatus = nullptr) {
   TempDir io;
   std::string input = io / "in.txt";
   {
@@ -35,7 +38,8 @@ inline std::vector<json_t*> run(const std::string& options, const std::vector<st
     EXPECT_NE(value, nullptr) << "not one JSON line: " << line;
     if (value) answers.push_back(value);
   }
-  pclose(pipe);
+  int status = pclose(pipe);
+  if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return answers;
 }
 

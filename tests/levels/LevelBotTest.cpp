@@ -58,8 +58,14 @@ TEST(LevelBot, PredictsExactlyWhatTheGameDoes) {
   const std::regex shot(
       "popped ([0-9]+), fell ([0-9]+), stars ([0-9]+) \\(expected ([0-9]+)/([0-9]+)/([0-9]+)\\), "
       "score ([0-9]+) \\(\\+[0-9]+, expected ([0-9]+)\\), board (as expected|differs)");
+#if defined(__SANITIZE_ADDRESS__)
+  // Many times slower under the sanitizers: every fifth level of the sample.
+  const int stride = 55, least = 40;
+#else
+  const int stride = 11, least = 300;
+#endif
   int shots = 0;
-  for (int level = 1; level <= 440; level += 11) {
+  for (int level = 1; level <= 440; level += stride) {
     std::string command = tool.string() + " play --level " + std::to_string(level) + " --seed 1";
     FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -73,7 +79,7 @@ TEST(LevelBot, PredictsExactlyWhatTheGameDoes) {
     }
     pclose(out);
   }
-  EXPECT_GT(shots, 300);
+  EXPECT_GT(shots, least);
 }
 
 // The golden replays are the bot's games typed into the driver: the lines it writes must play the

@@ -13,23 +13,13 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/sdl/SdlFixture.h"
+#include "tests/support/DrawingScenes.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
-    kYellow{255, 255, 0, 255};
-constexpr Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
-
-// A 32 × 16 picture in four quadrants: red, green above blue, yellow.
-Color4B quadrant(int x, int y) { return y < 8 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kYellow); }
-
-Scene* sceneOn(Color4B background) {
-  Scene* scene = Scene::create();
-  scene->addChild(LayerColor::create(background, 320, 480));
-  return scene;
-}
+using namespace scenes;
 
 }  // namespace
 
@@ -37,40 +27,13 @@ class DrawingTest : public SdlFixture {};
 
 TEST_F(DrawingTest, PicturesKeepTheirOrientationUnderEveryTransform) {
   writePicture("quad.png", 32, 16, quadrant);
-  // The same picture stored turned a quarter clockwise, as sheet packers store a rotated frame.
-  writePicture("quad_rotated.png", 16, 32, [](int x, int y) { return quadrant(y, 15 - x); });
-  struct Case {
-    const char* name;
-    const char* file;
-    bool rotatedFrame, flipX, flipY;
-    float rotation;
-    Color4B topLeft, topRight, bottomLeft, bottomRight;
-  };
-  const Case cases[] = {
-      {"plain", "quad.png", false, false, false, 0, kRed, kGreen, kBlue, kYellow},
-      {"flipped x", "quad.png", false, true, false, 0, kGreen, kRed, kYellow, kBlue},
-      {"flipped y", "quad.png", false, false, true, 0, kBlue, kYellow, kRed, kGreen},
-      {"turned 180", "quad.png", false, false, false, 180, kYellow, kBlue, kGreen, kRed},
-      {"rotated frame", "quad_rotated.png", true, false, false, 0, kRed, kGreen, kBlue, kYellow},
-      {"rotated frame flipped x", "quad_rotated.png", true, true, false, 0, kGreen, kRed, kYellow, kBlue},
-  };
+  writePicture("quad_rotated.png", 16, 32, quadrantRotated);
   // Upright pictures go as copies on the software renderer; the triangles must agree with them.
   for (bool copies : {true, false})
-    for (const Case& c : cases) {
+    for (const Orientation& c : kOrientations) {
       SCOPED_TRACE(std::string(c.name) + (copies ? ", copied" : ", as triangles"));
       platform->sdlRenderer().setUprightCopies(copies);
-      Scene* scene = sceneOn(kBlack);
-      auto* sprite = Sprite::createWithSpriteFrame(
-          SpriteFrame::create(c.file, Rect(0, 0, 32, 16), c.rotatedFrame, Vec2(), Size(32, 16)));
-      ASSERT_TRUE(sprite);
-      sprite->setPosition(160, 240);
-      sprite->setScale(4);
-      sprite->setFlippedX(c.flipX);
-      sprite->setFlippedY(c.flipY);
-      sprite->setRotation(c.rotation);
-      scene->addChild(sprite);
-      draw(scene);
-      // The sprite covers 128 × 64 units around (160, 240); quadrant centres lie 32 and 16 away.
+      draw(oriented(c));
       EXPECT_TRUE(near(at(128, 256), c.topLeft));
       EXPECT_TRUE(near(at(192, 256), c.topRight));
       EXPECT_TRUE(near(at(128, 224), c.bottomLeft));
@@ -81,26 +44,7 @@ TEST_F(DrawingTest, PicturesKeepTheirOrientationUnderEveryTransform) {
 
 TEST_F(DrawingTest, TintOpacityAndSolidShapesBlendOverWhatIsBelow) {
   writePicture("white.png", 8, 8, [](int, int) { return kWhite; });
-  Scene* scene = sceneOn(kBlack);
-  auto* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create("white.png", Rect(0, 0, 8, 8)));
-  sprite->setPosition(60, 60);
-  sprite->setScale(8);
-  sprite->setColor(Color3B{255, 0, 0});
-  sprite->setOpacity(128);
-  scene->addChild(sprite);
-  auto* green = Sprite::createWithSpriteFrame(SpriteFrame::create("white.png", Rect(0, 0, 8, 8)));
-  green->setPosition(140, 60);
-  green->setScale(8);
-  green->setColor(Color3B{0, 255, 0});
-  scene->addChild(green);
-  auto* layer = LayerColor::create(Color4B{0, 0, 255, 255}, 40, 40);
-  layer->setPosition(200, 200);
-  layer->setOpacity(64);
-  scene->addChild(layer);
-  auto* shapes = DrawNode::create();
-  const Vec2 triangle[3] = {{200, 20}, {300, 20}, {250, 120}};
-  shapes->drawPolygon(triangle, 3, Color4F{0, 1, 0, 1}, 4, Color4F{1, 1, 1, 1});
-  scene->addChild(shapes);
+  Scene* scene = tintsAndShapes();
   draw(scene);
   EXPECT_TRUE(near(at(60, 60), Color4B{128, 0, 0, 255}));
   EXPECT_TRUE(near(at(140, 60), kGreen));  // the same picture in another tint, in the same frame
@@ -136,14 +80,7 @@ TEST_F(DrawingTest, AdditivePicturesAddTheirLightAndLeaveTheTextureShared) {
 
 TEST_F(DrawingTest, InvertedClippingCutsAHoleThatShowsTheSceneBelow) {
   // The tutorial's overlay: a dark layer everywhere but a rectangle (and here also a round hole).
-  Scene* scene = sceneOn(kWhite);
-  auto* stencil = DrawNode::create();
-  stencil->drawSolidRect(Vec2(100, 100), Vec2(200, 200), Color4F{1, 1, 1, 1});
-  stencil->drawDot(Vec2(160, 360), 40, Color4F{1, 1, 1, 1});
-  auto* clip = ClippingNode::create(stencil);
-  clip->setInverted(true);
-  clip->addChild(LayerColor::create(kBlack, 320, 480));
-  scene->addChild(clip);
+  Scene* scene = holes();
   draw(scene);
   struct Probe {
     float x, y;
@@ -156,18 +93,8 @@ TEST_F(DrawingTest, InvertedClippingCutsAHoleThatShowsTheSceneBelow) {
 }
 
 TEST_F(DrawingTest, PlainClippingKeepsOnlyWhatTheStencilCovers) {
-  Scene* scene = sceneOn(kWhite);
   // A triangular stencil, then a scroll view whose content is larger than its view.
-  auto* stencil = DrawNode::create();
-  const Vec2 triangle[3] = {{20, 300}, {140, 300}, {80, 420}};
-  stencil->drawPolygon(triangle, 3, Color4F{1, 1, 1, 1}, 0, Color4F{});
-  auto* clip = ClippingNode::create(stencil);
-  clip->addChild(LayerColor::create(kRed, 320, 480));
-  scene->addChild(clip);
-  auto* view = ScrollView::create(Size(100, 80), LayerColor::create(kBlue, 300, 300));
-  view->setPosition(180, 40);
-  view->setClippingToBounds(true);
-  scene->addChild(view);
+  Scene* scene = triangleAndScrollView();
   draw(scene);
   EXPECT_TRUE(near(at(80, 330), kRed));
   EXPECT_TRUE(near(at(30, 410), kWhite));  // inside the triangle's box, outside the triangle
@@ -178,19 +105,7 @@ TEST_F(DrawingTest, PlainClippingKeepsOnlyWhatTheStencilCovers) {
 }
 
 TEST_F(DrawingTest, ClippingNestsAndAHoleInsideAClippedViewStaysInside) {
-  Scene* scene = sceneOn(kWhite);
-  auto* content = Layer::create();
-  content->setContentSize(Size(300, 300));
-  auto* stencil = DrawNode::create();
-  stencil->drawSolidRect(Vec2(20, 20), Vec2(60, 60), Color4F{1, 1, 1, 1});
-  auto* clip = ClippingNode::create(stencil);
-  clip->setInverted(true);
-  clip->addChild(LayerColor::create(kBlack, 300, 300));
-  content->addChild(clip);
-  auto* view = ScrollView::create(Size(100, 100), content);
-  view->setPosition(100, 100);
-  view->setClippingToBounds(true);
-  scene->addChild(view);
+  Scene* scene = holeInScrollView();
   draw(scene);
   EXPECT_TRUE(near(at(140, 140), kWhite));  // the hole
   EXPECT_TRUE(near(at(110, 190), kBlack));
@@ -289,29 +204,7 @@ TEST_F(DrawingTest, TheDirectorDrawsItsSceneThroughTheOffscreenPlatform) {
 TEST_F(DrawingTest, AFixedSceneLooksAsExpected) {
   open(160, 240);
   writePicture("quad.png", 32, 16, quadrant);
-  Scene* scene = sceneOn(Color4B{40, 60, 90, 255});
-  auto* sprite = Sprite::createWithSpriteFrame(SpriteFrame::create("quad.png", Rect(0, 0, 32, 16)));
-  sprite->setPosition(90, 400);
-  sprite->setScale(3);
-  sprite->setRotation(20);
-  scene->addChild(sprite);
-  auto* shapes = DrawNode::create();
-  const Vec2 pentagon[5] = {{200, 300}, {260, 300}, {280, 360}, {230, 400}, {180, 360}};
-  shapes->drawPolygon(pentagon, 5, Color4F{1, 0.6f, 0, 1}, 3, Color4F{1, 1, 1, 1});
-  scene->addChild(shapes);
-  auto* label = Label::createWithSystemFont("Bubble 42", "Arial", 36);
-  label->setPosition(160, 450);
-  scene->addChild(label);
-  auto* stencil = DrawNode::create();
-  stencil->drawSolidRect(Vec2(60, 120), Vec2(260, 220), Color4F{1, 1, 1, 1});
-  auto* overlay = ClippingNode::create(stencil);
-  overlay->setInverted(true);
-  overlay->addChild(LayerColor::create(Color4B{0, 0, 0, 160}, 320, 480));
-  scene->addChild(overlay);
-  auto* view = ScrollView::create(Size(120, 60), LayerColor::create(kRed, 300, 300));
-  view->setPosition(100, 140);
-  view->setClippingToBounds(true);
-  scene->addChild(view);
+  Scene* scene = fixedScene();
   draw(scene);
 
   std::string expected = std::string(BUBBLE_SOURCE_DIR) + "/tests/sdl/expected/fixed_scene.png";

@@ -1,0 +1,757 @@
+#include "engine/backends/gles/GlesRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlyphAtlas.h"
+#include "engine/backends/images/PngImage.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+namespace {
+
+// GLSL ES 1.00. Texture coordinates ask for high precision where the fragment stage has it: a
+// sheet of 2048 pixels needs more than mediump's ten bits.
+const char* kVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_toClip;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+  gl_Position = vec4(a_position * u_toClip.xy + u_toClip.zw, 0.0, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+}
+)";
+
+const char* kTexturedFragment = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }
+)";
+
+// Glyphs are coverage in an alpha texture, tinted by the text's colour.
+const char* kGlyphFragment = R"(#version 100
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() { gl_FragColor = vec4(v_color.rgb, v_color.a * texture2D(u_texture, v_uv).a); }
+)";
+
+const char* kColourFragment = R"(#version 100
+precision mediump float;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() { gl_FragColor = v_color; }
+)";
+
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColor = 2 };
+
+GLuint compile(GLenum kind, const char* source) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[512] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    logSystem("gles", "shader does not compile: %s", log);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint link(const char* fragmentSource) {
+  GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource);
+  GLuint program = 0;
+  if (vertex && fragment) {
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kUv, "a_uv");
+    glBindAttribLocation(program, kColor, "a_color");
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      char log[512] = {};
+      glGetProgramInfoLog(program, sizeof log, nullptr, log);
+      logSystem("gles", "shaders do not link: %s", log);
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vertex) glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
+  return program;
+}
+
+Color4B toColor(Color4F c) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// Line pictures are made at whole pixel sizes; larger sizes come in coarser steps so that a label
+// that scales in an animation does not shape its glyphs anew in every frame (as on the desktop).
+int quantizedPixelSize(float pixels) {
+  int size = static_cast<int>(std::lround(pixels));
+  if (size > 64) return std::min(size & ~3, 512);
+  if (size > 32) return size & ~1;
+  return size;
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer(SystemFonts& fonts)
+    : fonts_(fonts), glyphs_(std::make_unique<GlyphAtlas>([this] { flush(); })) {
+  vertices_.reserve(kBatchVertices);
+  indices_.reserve(kBatchIndices);
+}
+
+GlesRenderer::~GlesRenderer() {
+  // Deleting needs the context; a host that has lost it calls contextLost first, which empties all.
+  releaseTextures();
+  if (texturedProgram_) glDeleteProgram(texturedProgram_);
+  if (glyphProgram_) glDeleteProgram(glyphProgram_);
+  if (colourProgram_) glDeleteProgram(colourProgram_);
+  GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
+  if (vertexBuffer_ || indexBuffer_) glDeleteBuffers(2, buffers);
+}
+
+void GlesRenderer::setTarget(int width, int height, Area area) {
+  targetWidth_ = std::max(1, width);
+  targetHeight_ = std::max(1, height);
+  area_ = area;
+}
+
+void GlesRenderer::contextLost() {
+  ready_ = false;
+  texturedProgram_ = glyphProgram_ = colourProgram_ = 0;
+  vertexBuffer_ = indexBuffer_ = 0;
+  textures_.clear();
+  lastTexture_ = nullptr;
+  lastFile_.clear();
+  glyphs_->contextLost();
+}
+
+void GlesRenderer::releaseTextures() {
+  flush();
+  for (auto& [file, t] : textures_) {
+    if (t.id) {
+      GLuint id = t.id;
+      glDeleteTextures(1, &id);
+    }
+  }
+  textures_.clear();
+  lastTexture_ = nullptr;
+  lastFile_.clear();
+  glyphs_->release();
+}
+
+bool GlesRenderer::ensureReady() {
+  if (ready_) return true;
+  texturedProgram_ = link(kTexturedFragment);
+  glyphProgram_ = link(kGlyphFragment);
+  colourProgram_ = link(kColourFragment);
+  if (!texturedProgram_ || !glyphProgram_ || !colourProgram_) return false;
+  for (GLuint program : {texturedProgram_, glyphProgram_}) {
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+  }
+  GLuint buffers[2] = {};
+  glGenBuffers(2, buffers);
+  vertexBuffer_ = buffers[0];
+  indexBuffer_ = buffers[1];
+  // Allocated once at their largest; every batch refills the start.
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchVertices * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBatchIndices * sizeof(uint16_t)), nullptr,
+               GL_STREAM_DRAW);
+  ready_ = true;
+  return true;
+}
+
+// --- frame ---
+
+void GlesRenderer::beginFrame(Size designSize) {
+  clips_.clear();
+  stencilPoints_.clear();
+  recordingStencil_ = false;
+  ignoredClips_ = hidden_ = stencilDepth_ = 0;
+  stencilRef_ = stencilMask_ = 0;
+  vertices_.clear();
+  indices_.clear();
+  batchOpen_ = false;
+  additive_ = false;
+  stats_ = FrameStats();
+  if (!ensureReady()) {
+    hidden_ = 1;  // nothing can be drawn; said once in the log
+    if (!failed_) logSystem("gles", "nothing is drawn: the shaders are unusable");
+    failed_ = true;
+    return;
+  }
+  scale_ = designSize.width > 0 ? static_cast<float>(area_.width) / designSize.width : 1.0f;
+  originX_ = static_cast<float>(area_.x);
+  originY_ = static_cast<float>(area_.y + area_.height);
+
+  glViewport(0, 0, targetWidth_, targetHeight_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DITHER);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
+  clearPending_ = true;
+  stencilCleared_ = false;
+  glEnable(GL_BLEND);
+  scissor_ = area_;
+  applyScissor();
+
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glEnableVertexAttribArray(kPosition);
+  glEnableVertexAttribArray(kUv);
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glActiveTexture(GL_TEXTURE0);
+  // Target pixels (origin top-left) to clip space.
+  float sx = 2.0f / static_cast<float>(targetWidth_), sy = -2.0f / static_cast<float>(targetHeight_);
+  for (GLuint program : {texturedProgram_, glyphProgram_, colourProgram_}) {
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "u_toClip"), sx, sy, -1.0f, 1.0f);
+  }
+  currentProgram_ = colourProgram_;
+  boundTexture_ = 0;
+  blendAdditive_ = -1;
+}
+
+// The frame starts black, unless its first shape is an opaque fill of the whole target (a scene's
+// background colour): that fill then clears it, and the target is written once instead of twice.
+void GlesRenderer::clearIfPending() {
+  if (!clearPending_) return;
+  clearPending_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  applyScissor();
+}
+
+void GlesRenderer::endFrame() {
+  clearIfPending();
+  flush();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  lastStats_ = std::move(stats_);
+  stats_ = FrameStats();
+}
+
+void GlesRenderer::setBlendAdditive(bool additive) { additive_ = additive; }
+
+// --- geometry and batches ---
+
+void GlesRenderer::applyScissor() {
+  // Off when it would cut nothing: a clear of the whole target can then take the fast way.
+  if (scissor_.x <= 0 && scissor_.y <= 0 && scissor_.x + scissor_.width >= targetWidth_ &&
+      scissor_.y + scissor_.height >= targetHeight_) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  // GL counts rows from the bottom.
+  glScissor(scissor_.x, targetHeight_ - scissor_.y - scissor_.height, std::max(0, scissor_.width),
+            std::max(0, scissor_.height));
+}
+
+bool GlesRenderer::isVisible(const Point* points, int count) {
+  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
+    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
+  }
+  bool visible = x1 > static_cast<float>(scissor_.x) && x0 < static_cast<float>(scissor_.x + scissor_.width) &&
+                 y1 > static_cast<float>(scissor_.y) && y0 < static_cast<float>(scissor_.y + scissor_.height);
+  if (!visible) ++stats_.culled;
+  return visible;
+}
+
+void GlesRenderer::use(const BatchKey& key, size_t vertices, size_t indices) {
+  if (batchOpen_ && key == batch_ && vertices_.size() + vertices <= kBatchVertices &&
+      indices_.size() + indices <= kBatchIndices) {
+    return;
+  }
+  bool forced = !batchOpen_ || !(key == batch_);
+  flush();
+  batch_ = key;
+  batchOpen_ = true;
+  if (forced) ++stats_.batches;
+}
+
+void GlesRenderer::flush() {
+  if (indices_.empty()) {
+    vertices_.clear();
+    return;
+  }
+  clearIfPending();
+  GLuint program = batch_.texture == 0 ? colourProgram_ : batch_.glyphs ? glyphProgram_ : texturedProgram_;
+  if (program != currentProgram_) {
+    glUseProgram(program);
+    currentProgram_ = program;
+  }
+  if (batch_.texture && batch_.texture != boundTexture_) {
+    glBindTexture(GL_TEXTURE_2D, batch_.texture);
+    boundTexture_ = batch_.texture;
+  }
+  // Blending as SDL's: colour by the source's alpha; the destination's alpha never falls (the
+  // frame stays opaque). Adding leaves the alpha as it is.
+  int additive = batch_.additive ? 1 : 0;
+  if (additive != blendAdditive_) {
+    if (additive) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    blendAdditive_ = additive;
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)),
+                  indices_.data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
+  ++stats_.drawCalls;
+  vertices_.clear();
+  indices_.clear();
+}
+
+void GlesRenderer::addQuad(const BatchKey& key, const Point corners[4], const Point uv[4], Color4B color) {
+  if (recordingStencil_) {
+    for (int k : {0, 1, 2, 0, 2, 3}) stencilPoints_.push_back(corners[k]);
+    return;
+  }
+  if (hidden_ > 0 || !isVisible(corners, 4)) return;
+  use(key, 4, 6);
+  auto base = static_cast<uint16_t>(vertices_.size());
+  for (int k = 0; k < 4; ++k)
+    vertices_.push_back(Vertex{corners[k].x, corners[k].y, uv[k].x, uv[k].y, color.r, color.g, color.b, color.a});
+  for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(static_cast<uint16_t>(base + k));
+}
+
+void GlesRenderer::addFan(const Point* points, int count, Color4B color) {
+  if (count < 3) return;
+  if (recordingStencil_) {
+    for (int i = 1; i + 1 < count; ++i) {
+      for (int k : {0, i, i + 1}) stencilPoints_.push_back(points[k]);
+    }
+    return;
+  }
+  if (hidden_ > 0 || !isVisible(points, count)) return;
+  auto n = static_cast<size_t>(count);
+  if (n > kBatchVertices) return;
+  use(BatchKey{}, n, (n - 2) * 3);
+  auto base = static_cast<uint16_t>(vertices_.size());
+  for (int i = 0; i < count; ++i)
+    vertices_.push_back(Vertex{points[i].x, points[i].y, 0, 0, color.r, color.g, color.b, color.a});
+  for (int i = 1; i + 1 < count; ++i) {
+    indices_.push_back(base);
+    indices_.push_back(static_cast<uint16_t>(base + i));
+    indices_.push_back(static_cast<uint16_t>(base + i + 1));
+  }
+}
+
+// An upright quad lies on whole pixels, as the desktop's copies do: a picture shown at its own size
+// then samples its pixels exactly instead of blurring them across two, and edges stay sharp.
+void GlesRenderer::snapToPixels(Point corners[4]) {
+  for (int k = 0; k < 4; ++k) corners[k] = Point{std::round(corners[k].x), std::round(corners[k].y)};
+}
+
+GlesRenderer::FrameStats::Box GlesRenderer::boxOf(const Point* points, int count) {
+  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
+    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
+  }
+  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+          static_cast<int>(std::ceil(x1) - std::floor(x0)), static_cast<int>(std::ceil(y1) - std::floor(y0))};
+}
+
+// --- pictures ---
+
+const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
+  if (lastTexture_ && file == lastFile_) return lastTexture_;
+  auto it = textures_.find(file);
+  if (it == textures_.end()) {
+    Texture loaded;
+    std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    PngImage image;
+    std::string error;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (path.empty()) {
+      logSystem("gles", "picture not found: %s", file.c_str());
+    } else if (std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
+               !image.decode(bytes.data(), bytes.size(), &error)) {
+      logSystem("gles", "picture %s unreadable: %s", file.c_str(), error.c_str());
+    } else if (image.width > largest || image.height > largest) {
+      logSystem("gles", "picture %s: %d × %d is beyond this GPU's %d a side", file.c_str(), image.width,
+                image.height, static_cast<int>(largest));
+    } else {
+      flush();  // the batch may draw from the texture unit about to be rebound
+      GLuint id = 0;
+      glGenTextures(1, &id);
+      glBindTexture(GL_TEXTURE_2D, id);
+      boundTexture_ = id;
+      // Any size on ES 2.0 only with clamp-to-edge and no mipmaps.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.pixels.data());
+      loaded.id = id;
+      loaded.width = static_cast<float>(image.width);
+      loaded.height = static_cast<float>(image.height);
+    }
+    it = textures_.emplace(file, loaded).first;
+  }
+  if (!it->second.id) return nullptr;
+  lastFile_ = file;
+  lastTexture_ = &it->second;
+  return lastTexture_;
+}
+
+void GlesRenderer::drawTexture(const std::string& textureFile, const Rect& textureRect, bool rotated,
+                               const AffineTransform& transform, Size quadSize, Color4B color) {
+  if (!recordingStencil_ && color.a == 0) return;
+  float w = quadSize.width, h = quadSize.height;
+  if (w <= 0 || h <= 0) return;
+  const Vec2 quad[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  Point corners[4];
+  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  if (recordingStencil_) {
+    addQuad(BatchKey{}, corners, corners, Color4B{});
+    return;
+  }
+  if (hidden_ > 0) return;
+  const Texture* t = texture(textureFile);
+  if (!t) return;
+  // The frame's rectangle has its origin at the picture's top-left; the quad's y runs up. A
+  // rotated frame is stored turned a quarter clockwise: the quad's x runs down the sheet.
+  const Rect& r = textureRect;
+  Point uv[4];
+  for (int k = 0; k < 4; ++k) {
+    float fx = quad[k].x / w, fy = quad[k].y / h;
+    float u = rotated ? r.minX() + fy * r.size.height : r.minX() + fx * r.size.width;
+    float v = rotated ? r.minY() + fx * r.size.width : r.minY() + (1 - fy) * r.size.height;
+    uv[k] = {u / t->width, v / t->height};
+  }
+  if (transform.b == 0 && transform.c == 0) {
+    snapToPixels(corners);
+  } else if (isVisible(corners, 4)) {
+    stats_.turnedBoxes.push_back(boxOf(corners, 4));
+  }
+  ++stats_.pictures;
+  if (additive_) ++stats_.additive;
+  addQuad(BatchKey{t->id, additive_, false}, corners, uv, color);
+}
+
+void GlesRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
+  if (!recordingStencil_ && color.a == 0) return;
+  const Vec2 quad[4] = {{rect.minX(), rect.minY()},
+                        {rect.maxX(), rect.minY()},
+                        {rect.maxX(), rect.maxY()},
+                        {rect.minX(), rect.maxY()}};
+  Point corners[4];
+  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  if (!recordingStencil_) ++stats_.rectangles;
+  if (transform.b == 0 && transform.c == 0) {
+    snapToPixels(corners);
+    // A scene's opaque background over the whole target as its first shape: a clear does the same
+    // for a fraction of the cost (and on a tiling GPU almost nothing), instead of blending every pixel.
+    Point low = corners[0], high = corners[2];
+    if (clearPending_ && color.a == 255 && !recordingStencil_ && clips_.empty() && scissor_.x == 0 &&
+        scissor_.y == 0 && scissor_.width == targetWidth_ && scissor_.height == targetHeight_ &&
+        std::min(low.x, high.x) <= 0 && std::min(low.y, high.y) <= 0 &&
+        std::max(low.x, high.x) >= static_cast<float>(targetWidth_) &&
+        std::max(low.y, high.y) >= static_cast<float>(targetHeight_)) {
+      clearPending_ = false;
+      glClearColor(static_cast<float>(color.r) / 255, static_cast<float>(color.g) / 255,
+                   static_cast<float>(color.b) / 255, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      return;
+    }
+  }
+  addFan(corners, 4, color);
+}
+
+void GlesRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
+                               float borderWidth, Color4F border) {
+  if (!points || count < 3) return;
+  if (!recordingStencil_) ++stats_.polygons;
+  if (recordingStencil_ || fill.a > 0) {
+    fan_.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) fan_[static_cast<size_t>(i)] = toPixels(transform, points[i]);
+    addFan(fan_.data(), count, toColor(fill));
+  }
+  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
+  // Each edge as a band of the border's width, lengthened by half of it to close the corners.
+  float half = borderWidth / 2;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    Vec2 d = (points[i] - points[j]).normalized();
+    if (d == Vec2()) continue;
+    Vec2 n(-d.y * half, d.x * half);
+    Vec2 a = points[j] - d * half, b = points[i] + d * half;
+    Point band[4] = {toPixels(transform, a - n), toPixels(transform, b - n), toPixels(transform, b + n),
+                     toPixels(transform, a + n)};
+    addFan(band, 4, toColor(border));
+  }
+}
+
+// --- text ---
+
+void GlesRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,
+                            TextAlign align, TextVAlign valign, const AffineTransform& transform, Color4B color) {
+  if (text.empty() || fontSize <= 0 || (!recordingStencil_ && color.a == 0)) return;
+  float shown = scale_ * std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
+  int pixelSize = quantizedPixelSize(fontSize * shown);
+  if (pixelSize < 1) return;
+  SystemFonts::Layout layout;
+  if (!fonts_.layout(text, fontName, fontSize, box.width, &layout)) return;
+  float pixelsPerUnit = static_cast<float>(pixelSize) / fontSize;
+  float blockHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
+  float top = valign == TextVAlign::Top      ? box.height
+              : valign == TextVAlign::Center ? (box.height + blockHeight) / 2
+                                             : blockHeight;
+  // Upright and unmirrored text starts on a whole pixel, so that glyphs shown at their own size
+  // sample their pixels exactly.
+  bool upright = transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0;
+  for (const SystemFonts::Line& line : layout.lines) {
+    float x = align == TextAlign::Left     ? 0
+              : align == TextAlign::Center ? (box.width - line.width) / 2
+                                           : box.width - line.width;
+    const GlyphAtlas::Line* glyphs = nullptr;
+    if (!line.text.empty() && !recordingStencil_ && hidden_ == 0) {
+      glyphs = glyphs_->line(layout.fontFile, pixelSize, line.text);
+      boundTexture_ = 0;  // the atlas may have bound its texture to add glyphs
+    }
+    float quadHeight = glyphs ? static_cast<float>(glyphs->height) / pixelsPerUnit : layout.lineHeight;
+    if (recordingStencil_ && !line.text.empty()) {
+      // A text in a stencil counts by its line's box.
+      Point corners[4] = {toPixels(transform, {x, top - quadHeight}), toPixels(transform, {x + line.width, top - quadHeight}),
+                          toPixels(transform, {x + line.width, top}), toPixels(transform, {x, top})};
+      addQuad(BatchKey{}, corners, corners, Color4B{});
+    } else if (glyphs && glyphs->width > 0 && hidden_ == 0) {
+      // The line's picture (glyphs->width × height pixels) spans line.width × quadHeight.
+      float sx = line.width / static_cast<float>(glyphs->width), sy = quadHeight / static_cast<float>(glyphs->height);
+      AffineTransform atLine = transform.concat(AffineTransform{sx, 0, 0, -sy, x, top});
+      if (upright) {
+        Point origin = toPixels(atLine, {0, 0});
+        Point snapped{std::round(origin.x), std::round(origin.y)};
+        atLine.tx += (snapped.x - origin.x) / (scale_ * transform.a);
+        atLine.ty -= (snapped.y - origin.y) / (scale_ * transform.d);
+      }
+      Point outline[4] = {toPixels(atLine, {0, 0}), toPixels(atLine, {static_cast<float>(glyphs->width), 0}),
+                          toPixels(atLine, {static_cast<float>(glyphs->width), static_cast<float>(glyphs->height)}),
+                          toPixels(atLine, {0, static_cast<float>(glyphs->height)})};
+      if (isVisible(outline, 4)) {
+        ++stats_.textLines;
+        stats_.textBoxes.push_back(boxOf(outline, 4));
+        BatchKey key{glyphs_->texture(), false, true};
+        for (const GlyphAtlas::Glyph& g : glyphs->glyphs) {
+          // The picture's y runs down: atLine turns it.
+          const Vec2 quad[4] = {{g.x, g.y + g.height}, {g.x + g.width, g.y + g.height}, {g.x + g.width, g.y}, {g.x, g.y}};
+          Point corners[4];
+          for (int k = 0; k < 4; ++k) corners[k] = toPixels(atLine, quad[k]);
+          const Point uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
+          ++stats_.glyphs;
+          addQuad(key, corners, uv, color);
+        }
+      }
+    }
+    top -= layout.lineHeight;
+  }
+}
+
+// --- clipping ---
+
+void GlesRenderer::beginStencil() {
+  if (recordingStencil_) {
+    ++ignoredClips_;
+    return;
+  }
+  flush();
+  ClipFrame frame;
+  frame.scissorBefore = scissor_;
+  frame.stencilStart = stencilPoints_.size();
+  clips_.push_back(frame);
+  recordingStencil_ = true;
+  ++stats_.clips;
+}
+
+// Whether the triangles are two that cover an upright rectangle (a scroll view's stencil).
+bool GlesRenderer::isUprightRectangle(size_t from, Area* out) const {
+  if (stencilPoints_.size() - from != 6) return false;
+  const Point* t = stencilPoints_.data() + from;
+  float x0 = t[0].x, x1 = x0, y0 = t[0].y, y1 = y0;
+  for (int i = 0; i < 6; ++i) {
+    x0 = std::min(x0, t[i].x), x1 = std::max(x1, t[i].x), y0 = std::min(y0, t[i].y), y1 = std::max(y1, t[i].y);
+  }
+  for (int i = 0; i < 6; ++i) {
+    if ((t[i].x != x0 && t[i].x != x1) || (t[i].y != y0 && t[i].y != y1)) return false;
+  }
+  int shared = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 3; j < 6; ++j) shared += t[i].x == t[j].x && t[i].y == t[j].y;
+  }
+  if (shared != 2) return false;
+  auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
+  *out = Area{whole(x0), whole(y0), whole(x1) - whole(x0), whole(y1) - whole(y0)};
+  return true;
+}
+
+void GlesRenderer::drawStencilGeometry(size_t from) {
+  size_t count = stencilPoints_.size() - from;
+  for (size_t start = 0; start < count; start += kBatchVertices - kBatchVertices % 3) {
+    size_t n = std::min(count - start, kBatchVertices - kBatchVertices % 3);
+    use(BatchKey{}, n, n);
+    for (size_t i = 0; i < n; ++i) {
+      const Point& p = stencilPoints_[from + start + i];
+      indices_.push_back(static_cast<uint16_t>(vertices_.size()));
+      vertices_.push_back(Vertex{p.x, p.y, 0, 0, 255, 255, 255, 255});
+    }
+    flush();
+  }
+}
+
+void GlesRenderer::beginClip(bool inverted) {
+  if (ignoredClips_ > 0 || !recordingStencil_ || clips_.empty()) return;
+  recordingStencil_ = false;
+  ClipFrame& frame = clips_.back();
+  if (hidden_ > 0) {
+    frame.kind = ClipKind::Hidden;
+    ++hidden_;
+    return;
+  }
+  Area box{};
+  if (!inverted && isUprightRectangle(frame.stencilStart, &box)) {
+    frame.kind = ClipKind::Scissor;
+    int x0 = std::max(scissor_.x, box.x), y0 = std::max(scissor_.y, box.y);
+    int x1 = std::min(scissor_.x + scissor_.width, box.x + box.width);
+    int y1 = std::min(scissor_.y + scissor_.height, box.y + box.height);
+    scissor_ = Area{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (scissor_.width == 0 || scissor_.height == 0) {
+      frame.kind = ClipKind::Hidden;
+      ++hidden_;
+    }
+    applyScissor();
+    return;
+  }
+  if (stencilPoints_.size() == frame.stencilStart) {
+    // No ink: an inverted clip shows everything, a plain one nothing.
+    frame.kind = inverted ? ClipKind::Unclipped : ClipKind::Hidden;
+    if (!inverted) ++hidden_;
+    return;
+  }
+  if (stencilDepth_ >= kMaxStencilClips) {
+    if (!warnedDepth_) logSystem("gles", "clips nested beyond %d draw unclipped", kMaxStencilClips);
+    warnedDepth_ = true;
+    frame.kind = ClipKind::Unclipped;
+    return;
+  }
+  // Each clip drawn through the stencil has a bit of its own: its stencil sets it, and the children
+  // draw where every clip in force has its bit as it wants it (set, or clear when inverted).
+  frame.kind = ClipKind::Stencil;
+  frame.stencilRefBefore = stencilRef_;
+  frame.stencilMaskBefore = stencilMask_;
+  ++stats_.stencilClips;
+  auto bit = 1u << stencilDepth_;
+  clearIfPending();
+  if (!stencilCleared_) {
+    // Once a frame, when a stencil is first needed; each clip clears its own bit as it ends.
+    glDisable(GL_SCISSOR_TEST);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+    stencilCleared_ = true;
+  }
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilMask(bit);
+  glStencilFunc(GL_ALWAYS, static_cast<GLint>(bit), bit);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  drawStencilGeometry(frame.stencilStart);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  stencilMask_ |= bit;
+  if (!inverted) stencilRef_ |= bit;
+  glStencilFunc(GL_EQUAL, static_cast<GLint>(stencilRef_), stencilMask_);
+  ++stencilDepth_;
+}
+
+void GlesRenderer::endClip() {
+  if (ignoredClips_ > 0) {
+    --ignoredClips_;
+    return;
+  }
+  if (clips_.empty()) return;
+  recordingStencil_ = false;  // a stencil that never began its clip leaves the children as they are
+  flush();
+  ClipFrame frame = clips_.back();
+  clips_.pop_back();
+  switch (frame.kind) {
+    case ClipKind::Unclipped:
+      break;
+    case ClipKind::Hidden:
+      --hidden_;
+      break;
+    case ClipKind::Scissor:
+      break;
+    case ClipKind::Stencil: {
+      // Its bit goes back to clear where the scissor let it be set (the scissor is the one it was
+      // drawn under: inner clips have put theirs back).
+      auto bit = 1u << --stencilDepth_;
+      glStencilMask(bit);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      glStencilMask(0xFF);
+      stencilRef_ = frame.stencilRefBefore;
+      stencilMask_ = frame.stencilMaskBefore;
+      if (stencilDepth_ == 0) {
+        glDisable(GL_STENCIL_TEST);
+      } else {
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(stencilRef_), stencilMask_);
+      }
+      break;
+    }
+  }
+  stencilPoints_.resize(frame.stencilStart);
+  scissor_ = frame.scissorBefore;
+  applyScissor();
+}
+
+}  // namespace engine
