@@ -48,6 +48,12 @@ void GameBackLayer::onExit() {
 int GameBackLayer::continuePrice() const { return 15 + 5 * (state_ ? state_->coinContinues : 0); }
 
 void GameBackLayer::onEntrance() {
+  // Button 0 leaves for the map when the bubbles ran out, and goes back to the board on the quit
+  // question: its title says which.
+  if (engine::ControlButton* b0 = buttonByTag(0)) {
+    b0->setTitleForState(LocalizedString(kind_ == 2 ? "game_btn_to_map" : "game_btn_back_to_game", nullptr),
+                         engine::ControlButton::State::Normal);
+  }
   engine::ControlButton* b1 = buttonByTag(1);
   engine::ControlButton* b3 = buttonByTag(3);
   if (kind_ == 2) {
@@ -111,9 +117,7 @@ void GameBackLayer::onButton(int tag, engine::Ref*) {
       close();
       return;
     case 3:
-      NDKHelper::RemoveSelectorsInGroup(kGroup);
-      NDKHelper::AddSelector(kGroup, "onAdVideoRewarded", &GameBackLayer::onAdVideoRewarded, this);
-      SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "2"}});
+      requestRewardedVideo(kGroup, "2", &GameBackLayer::onAdVideoRewarded, this);
       return;
     default:
       return;

@@ -56,10 +56,7 @@ void PauseLayer::updateToggleButtons() {
       button->setBackgroundSpriteFrameForState(frame, engine::ControlButton::State::Normal);
       button->setBackgroundSpriteFrameForState(frame, engine::ControlButton::State::Highlighted);
     }
-    if (s.mark) {
-      s.mark->setVisible(s.on);
-      s.mark->setString(LocalizedString("game_check_on", nullptr));
-    }
+    if (s.mark) s.mark->setString(LocalizedString(s.on ? "game_check_on" : "game_check_off", nullptr));
   }
 }
 

@@ -235,6 +235,12 @@ class GameScene : public engine::Layer,
   void adjustPropPricesForStage();
   void setPriceLabel(int tag, int price);
   void aimAt(engine::Vec2 point);
+  // A short note above the prop's price label `tag` that the price went up.
+  void notePriceRise(int tag);
+  // Clears the guide dots and the angle readout, and ends a touch's aim, as a dialog opens.
+  void dropAim();
+  // The cannon's angle for an aim in `direction` (degrees, 90 = up), within its firing limits.
+  static float aimAngle(engine::Vec2 direction);
   // Fires the ready bubble along `direction` when the game takes a shot now.
   void fireToward(engine::Vec2 direction);
   void initKeyboard();
@@ -282,6 +288,7 @@ class GameScene : public engine::Layer,
   engine::Label* levelLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* coinsLabel = nullptr;
+  engine::Label* starsLeftLabel = nullptr;  // null when the layout has none
 
   engine::RefPtr<engine::TMXTiledMap> tileMap;
   engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap

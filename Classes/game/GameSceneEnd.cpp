@@ -67,6 +67,7 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
   bool decides = name == "GameWinLayer" || name == "GameFailLayer" || name == "GameWinUpLayer" ||
                  name == "GameFailUpLayer" || (name == "GameBackLayer" && !arguments.empty() && arguments[0] == 2);
   if (decides) closeQuestionsOfTheLevel();
+  dropAim();
   BaseLayer* dialog = nullptr;
   if (name == "GameWinLayer") {
     dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
@@ -77,7 +78,8 @@ void GameScene::openDialog(const std::string& name, std::vector<int> arguments) 
   } else if (name == "PauseLayer") {
     dialog = PauseLayer::getLayer();
   } else if (name == "GameWinUpLayer") {
-    dialog = GameWinUpLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
+    arguments.resize(4);
+    dialog = GameWinUpLayer::getLayer(arguments[0], arguments[1], arguments[2], arguments[3]);
   } else if (name == "GameFailUpLayer") {
     dialog = GameFailUpLayer::getLayer();
   } else if (name == "NoCoinsLayout") {
@@ -151,8 +153,9 @@ void GameScene::win() {
   bool upMode = data->getCurrentMode() == 1;
   if (upMode || stage->stageid == data->getMaxLevel()) data->addLifeCount(1);
   data->updateLifeCount();
+  int rung = data->getUpLevel();
   if (upMode) {
-    data->setUpLevel(data->getUpLevel() + 1);
+    data->setUpLevel(rung + 1);
   } else {
     if (data->getMaxLevel() < stage->stageid + 1) {
       data->setMaxLevel(stage->stageid + 1);
@@ -166,7 +169,11 @@ void GameScene::win() {
   data->addCoinsCount(coins);
   updateCoins();
   gameAnalytics().rewardCurrency(coins, "过关奖励");
-  openDialog(upMode ? "GameWinUpLayer" : "GameWinLayer", {coins});
+  if (upMode) {
+    openDialog("GameWinUpLayer", {coins, score, starsForScore(score, *stage), rung});
+  } else {
+    openDialog("GameWinLayer", {coins});
+  }
   gameAnalytics().completeMission(numbered("level%d", stage->stageid));
   gameAnalytics().completeMission(numbered("mission%d", stage->stageid));
   showScreenAd();

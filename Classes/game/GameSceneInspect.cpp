@@ -61,6 +61,7 @@ void GameScene::inspect(json_t* state) const {
   json_object_set_new(labels, "leftBubble", text(leftBubbleLabel));
   json_object_set_new(labels, "level", text(levelLabel));
   json_object_set_new(labels, "score", text(scoreLabel));
+  json_object_set_new(labels, "starsLeft", text(starsLeftLabel));
   json_object_set_new(labels, "coins", text(coinsLabel));
   for (int tag = 20; tag <= 22; ++tag) {
     auto* price = layerBottom ? dynamic_cast<const Label*>(layerBottom->getChildByTag(tag)) : nullptr;

@@ -5,12 +5,15 @@
 #include "Classes/services/GameData.h"
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/game/GameScene.h"
+#include "Classes/services/LocalizedString.h"
+#include "engine/actions/Action.h"
 #include "engine/ui/Label.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kNavPrice = 15;
+constexpr int kPriceNoteTag = 30;
 }
 
 int GameScene::bombPrice() const { return std::max(0, 5 * bombBuys + 10); }
@@ -18,6 +21,20 @@ int GameScene::colorPrice() const { return std::max(0, 5 * colorBuys + 10); }
 
 void GameScene::setPriceLabel(int tag, int price) {
   if (auto* label = dynamic_cast<Label*>(layerBottom->getChildByTag(tag))) label->setString(std::to_string(price));
+}
+
+void GameScene::notePriceRise(int tag) {
+  auto* price = dynamic_cast<Label*>(layerBottom->getChildByTag(tag));
+  if (!price) return;
+  layerBottom->removeChildByTag(kPriceNoteTag);
+  Label* note = Label::createWithSystemFont(LocalizedString("game_price_up", ""), "Arial", 10);
+  note->setTextColor({70, 30, 120, 255});  // dark on the light board
+  note->setTag(kPriceNoteTag);
+  // Above the prop's button, and inside the window for the rightmost one.
+  float half = note->getContentSize().width / 2;
+  note->setPosition(std::min(price->getPositionX(), 320 - half - 2), 120);
+  layerBottom->addChild(note, 2);
+  note->runAction(Sequence::create(DelayTime::create(1.5f), RemoveSelf::create()));
 }
 
 void GameScene::adjustPropPricesForStage() {
@@ -51,6 +68,7 @@ void GameScene::buyShooterProp(BUBBLE_COLOR color) {
   data->addCoinsCount(-price);
   propCode += bomb ? 100 : 10000;
   gameAnalytics().purchaseItem(bomb ? "bomb" : "colorful", 1, price);
+  int before = bomb ? bombPrice() : colorPrice();
   if (bomb) {
     ++bombBuys;
     setPriceLabel(21, bombPrice());
@@ -58,6 +76,7 @@ void GameScene::buyShooterProp(BUBBLE_COLOR color) {
     ++colorBuys;
     setPriceLabel(22, colorPrice());
   }
+  if ((bomb ? bombPrice() : colorPrice()) > before) notePriceRise(bomb ? 21 : 22);
 }
 
 void GameScene::onButtonClicked(Ref* sender, ControlEvent) {

@@ -112,11 +112,26 @@ void GameScene::refreshNavSmallBalls(Vec2 direction) {
   }
 }
 
+float GameScene::aimAngle(Vec2 direction) {
+  // A direction too flat to fire (or below the horizon) turns the cannon only as far as its
+  // flattest shot on that side, so the ready bubble never swings under the bottom bar.
+  if (!(direction.y > 0.3f)) return direction.x >= 0 ? kLowestKeyboardAngle : 180 - kLowestKeyboardAngle;
+  return std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+}
+
+void GameScene::dropAim() {
+  // A dialog covers the board: the aim beneath it is gone, and a finger still down on the board
+  // fires nothing when it lifts.
+  aiming_ = false;
+  if (guideNode) guideNode->removeAllChildren();
+  showKeyboardAngle(false);
+}
+
 void GameScene::aimAt(Vec2 point) {
   // The guide is drawn for this touch's direction, from where the camera is about to swing the
   // ready bubble, before the camera does so.
   Vec2 direction = (point - shooterOrigin).normalized();
-  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shotAngle = aimAngle(direction);
   shooterSprite->setRotation(90 - shotAngle);
   refreshNavSmallBalls(direction);
   updateCamera(false);
@@ -157,7 +172,7 @@ void GameScene::onTouchEnded(Touch* touch) {
 
 void GameScene::fireToward(Vec2 direction) {
   if (!isAimable() || leftBubbleCount <= 0) return;
-  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shotAngle = aimAngle(direction);
   shooterSprite->setRotation(90 - shotAngle);
   guideNode->removeAllChildren();
   poppedCount = 0;

@@ -9,6 +9,7 @@
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/screens/LsTouch.h"
 #include "apps/bubble-sim/Driver.h"
+#include "apps/shared/HeadlessSession.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
@@ -247,6 +248,10 @@ json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
   auto& dispatcher = Director::getInstance().getEventDispatcher();
   if (dispatcher.isTouchActive() && args.size() == 1) {
     *error = "a touch is already down";
+    return nullptr;
+  }
+  if (dispatcher.isHoldingNewTouches()) {
+    *error = headless::kHeldTouch;
     return nullptr;
   }
   std::string where;

@@ -97,6 +97,7 @@ namespace {
 // Why the game would not take a touch now.
 std::string refusal(const GameScene* game) {
   if (!game->isGameOpen()) return "the level is finished";
+  if (Director::getInstance().getEventDispatcher().isHoldingNewTouches()) return kHeldTouch;
   if (game->hasTutorialCard()) return "the tutorial card is open";
   if (game->isShotChainRunning()) return "a shot is in progress";
   if (!game->controlsEnabled) return "the controls are off";

@@ -59,6 +59,11 @@ GameScene* startGame(int level, int mode, std::string* error);
 // shooter's origin, 150 design units out unless that leaves the aiming band.
 engine::Vec2 aimPoint(engine::Vec2 shooterOrigin, double degrees);
 
+// Why a touch reaches nothing just after a press that closed a dialog or replaced the screen.
+inline constexpr const char* kHeldTouch =
+    "a press closed a dialog or replaced the screen less than 0.4 s ago: a touch that begins now is a double "
+    "tap's second and reaches nothing";
+
 // Touches down (unless the game already aims with a touch) and moves at aimPoint; with fire, lifts
 // the touch there. False with the reason when the game refused the touch or did not fire.
 bool aimFromShooter(GameScene* game, double degrees, bool fire, std::string* error);

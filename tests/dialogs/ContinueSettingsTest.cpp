@@ -70,6 +70,7 @@ class ContinueAndSettings : public GameFixture {
     engine::Rect box = b->getBoundingBox();
     engine::Vec2 centre = b->getParent()->convertToWorldSpace(engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
   }
@@ -193,8 +194,8 @@ TEST_F(ContinueAndSettings, ARewardForAClosedContinueDialogReachesNobody) {
   EXPECT_TRUE(NDKHelper::getSelectors().empty()) << "the request left with the dialog";
 }
 
-// The oldest registration of "onAdVideoRewarded" gets the reward; one left behind by a coins dialog
-// that has closed must not take the continue's reward away.
+// The latest video request gets the reward; one left behind by a coins dialog that has closed must
+// not take the continue's reward away.
 TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinuesReward) {
   DesktopHost::getInstance().setVideo(true, 0);
   RewardCoinsLayer* coins = open(game, RewardCoinsLayer::getLayer());
@@ -225,7 +226,7 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   EXPECT_EQ(text(settings, "lbTitle"), "Settings");
   EXPECT_FALSE(button(settings, 2)->isVisible());
   EXPECT_FALSE(button(settings, 6)->isVisible());
-  EXPECT_FALSE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "Off");
   EXPECT_TRUE(settings->memberNode("lbSoundOnOff")->isVisible());
   EXPECT_EQ(text(settings, "lbSoundOnOff"), "On");
   // Which of the two toggle pictures a switch shows (they may come from a sheet).
@@ -244,7 +245,7 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   press(settings, 3);
   EXPECT_TRUE(GameData::getInstance()->isMusicOn());
   EXPECT_EQ(frameOf(3), "images/toggle_on.png");
-  EXPECT_TRUE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "On");
   EXPECT_TRUE(has(env.platform().headlessAudio().takeCalls(), "music sounds/bg2.mp3 loop"));
   press(settings, 3);
   EXPECT_FALSE(GameData::getInstance()->isMusicOn());

@@ -62,6 +62,7 @@ class ResultDialogs : public GameFixture {
     Size size = button->getContentSize();
     Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
     auto& d = Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(EventDispatcher::TouchPhase::Began, centre);
     d.dispatchTouch(EventDispatcher::TouchPhase::Ended, centre);
   }

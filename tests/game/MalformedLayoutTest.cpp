@@ -276,7 +276,7 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"LevelDetailLayer", [] { return LevelDetailLayer::getLayer(1); }},
       {"NoMoreLevelLayer", [] { return NoMoreLevelLayer::getLayer("invited"); }},
       {"LevelDetailUpLayer", [] { return LevelDetailUpLayer::getLayer(1); }},
-      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3); }},
+      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3, 0, 1, 1); }},
       {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(); }},
       {"GameBack", [] {
          static LevelState state;

@@ -21,6 +21,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/gles/PictureCompare.h"
 #include "tests/support/LevelFiles.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -114,7 +115,7 @@ PixelBoxes boxesOf(json_t* drawn, const char* name) {
 class GlesScreens : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kModule)) GTEST_SKIP() << "a build without the SDL back end";
+    BUBBLE_NEEDS(std::filesystem::exists(kModule), "bubble-sim's drawing module is not built");
     std::filesystem::create_directories(kShots);
     // One shot at 90 degrees pops both stars of level 1 (and of the Up stage 1); level 2 has one
     // move and a board that a shot to the side does not clear.
