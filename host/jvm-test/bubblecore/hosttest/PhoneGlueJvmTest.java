@@ -124,9 +124,8 @@ public final class PhoneGlueJvmTest {
                 && s.contains("\"busy\":false");
         }, 15);
         check(musicStarted(), "the level's music plays through the Java music player: " + playerCalls());
-        // A touch within the double-tap interval of Play would be taken for its second tap.
-        waitSeconds(0.5);
 
+        waitSeconds(0.5);  // past the double-tap interval of Play, whose second tap reaches nothing
         tapButton("1");  // the swap button, as the replay's first input
         waitFor("the swap to end", PhoneGlueJvmTest::readyForShot, 10);
         int left = intField(command("state"), "leftBubbleCount");
@@ -412,6 +411,7 @@ public final class PhoneGlueJvmTest {
         File desktopMap = new File(out, "desktop-map.png"), desktopWin = new File(out, "desktop-win.png");
         StringBuilder script = new StringBuilder();
         script.append("start\nwait 1\nscreenshot ").append(desktopMap).append(" 2\n");
+        // Each press after Play waits out its double-tap interval, as the phone run above does.
         script.append("button 0\nwait 0.5\nbutton 1\nframes 2\nsettle\nwait 0.5\nbutton 1\nsettle\n");
         for (double shot : SHOTS) script.append("shoot ").append(shot).append("\nsettle\n");
         script.append("wait 3\nscreenshot ").append(desktopWin).append(" 2\nstate\nquit\n");
