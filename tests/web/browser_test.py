@@ -371,6 +371,7 @@ def run_test(web, shots, profile):
         command(browser, "button 1")
         browser.wait_for("JSON.parse(bubblecore.command('state')).controlsEnabled", 10, "the level to take input")
         before = command(browser, "state")["leftBubbleCount"]
+        command(browser, "frames 30")  # past the double-tap interval of Play, whose second tap reaches nothing
         command(browser, "shoot 80")
         settled = command(browser, "settle 20")
         state = command(browser, "state")
