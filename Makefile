@@ -20,7 +20,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_LIBRARY_ONLY_DIR=$(abspath $(LIB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;

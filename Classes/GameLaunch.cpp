@@ -26,13 +26,14 @@ class LevelFlow {
     Director& director = Director::getInstance();
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;
+    PlayState state = game->state();
     if (game != watched_) {
       watched_ = game;
-      seen_ = game->dialogsOpened;
+      seen_ = state.dialogsOpened;
     }
-    if (game->dialogsOpened == seen_) return;
-    seen_ = game->dialogsOpened;
-    const std::string& dialog = game->pendingDialog;
+    if (state.dialogsOpened == seen_) return;
+    seen_ = state.dialogsOpened;
+    const std::string& dialog = state.pendingDialog;
     if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
       replaceWithScreen(Screen::LevelMap);
     }

@@ -13,18 +13,19 @@
 
 using namespace engine;
 
-GameWinUpLayer* GameWinUpLayer::getLayer(int coins, int score, int stars, int rung) {
+GameWinUpLayer* GameWinUpLayer::getLayer(int coins, int score, int stars, int rung, GameDialogHost* host) {
   auto* dialog = openLayout<GameWinUpLayer>("GameWinUpLayer");
   if (dialog) {
     dialog->coins_ = coins;
     dialog->score_ = score;
     dialog->stars_ = std::clamp(stars, 0, 3);
     dialog->rung_ = rung;
+    dialog->setHost(host);
   }
   return dialog;
 }
 
-GameWinUpLayer::GameWinUpLayer() : BaseLayer("GameWinUpLayer", Entrance::Plain, Buttons::List) {
+GameWinUpLayer::GameWinUpLayer() : LevelDialog("GameWinUpLayer", Entrance::Plain, Buttons::List) {
   member("layerButtons", layerButtons);
   member("starLayer", starLayer);
   member("lbScore", lbScore);
@@ -56,22 +57,22 @@ void GameWinUpLayer::onEntrance() {
 void GameWinUpLayer::onShowStar(int index) { lightWinStar(starLayer.get(), index, "sounds/star.wav"); }
 
 void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
-  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), getParent())) {
+  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), host())) {
     gameAnalytics().rewardCurrency(kShareCoins, "关卡分享");
   }
 }
 
 void GameWinUpLayer::onButton(int tag, Ref*) {
-  Node* parent = getParent();
+  GameDialogHost* game = host();
   if (tag == 0) {
     close();
-    backToUpMap(parent);
+    backToUpMap(game);
   } else if (tag == 1 && GameData::getInstance()->getCurrentMode() == 1) {
-    backToUpMap(parent);
+    backToUpMap(game);
   }
 }
 
-void GameWinUpLayer::backToUpMap(Node* from) {
+void GameWinUpLayer::backToUpMap(GameDialogHost* from) {
   GameData* data = GameData::getInstance();
   data->setUpStatus(1);
   // The next rung draws a stage of its own.

@@ -4,18 +4,19 @@
 // (tag 0 always, tag 1 while the game is in the Up mode).
 #pragma once
 #include "Classes/bridge/ShareCallback.h"
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 namespace engine {
 class Label;
 }
 
-class GameWinUpLayer : public BaseLayer, public ShareCallback {
+class GameWinUpLayer : public LevelDialog, public ShareCallback {
  public:
   static constexpr float kStarDelay = 0.3f;
 
   // The result of the rung `rung`: coins awarded, the game's score and its stars (0 to 3).
-  static GameWinUpLayer* getLayer(int coins, int score, int stars, int rung);
+  // `host`: the game screen it is opened over (not owned, it outlives the dialog).
+  static GameWinUpLayer* getLayer(int coins, int score, int stars, int rung, GameDialogHost* host);
   GameWinUpLayer();
   ~GameWinUpLayer() override;
 
@@ -29,7 +30,7 @@ class GameWinUpLayer : public BaseLayer, public ShareCallback {
   void onButton(int tag, engine::Ref* sender) override;
 
  private:
-  void backToUpMap(engine::Node* from);
+  void backToUpMap(GameDialogHost* from);
 
   engine::RefPtr<engine::Layer> layerButtons, starLayer;
   engine::RefPtr<engine::Label> lbScore, lbCoins, lbTitle, lbLevel;

@@ -1,7 +1,6 @@
 #include "Classes/dialogs/PauseLayer.h"
 
 #include "Classes/dialogs/SettingsExtras.h"
-#include "Classes/game/GameScene.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
@@ -10,9 +9,13 @@
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/ui/Label.h"
 
-PauseLayer* PauseLayer::getLayer() { return openLayout<PauseLayer>("GameSetting"); }
+PauseLayer* PauseLayer::getLayer(GameDialogHost* host) {
+  PauseLayer* dialog = openLayout<PauseLayer>("GameSetting");
+  if (dialog) dialog->setHost(host);
+  return dialog;
+}
 
-PauseLayer::PauseLayer() : BaseLayer("GameSetting", Entrance::DimmedPopIn, Buttons::NoList) {
+PauseLayer::PauseLayer() : LevelDialog("GameSetting", Entrance::DimmedPopIn, Buttons::NoList) {
   member("layerButtons", layerButtons);
   member("lbTitle", lbTitle);
   member("lbSound", lbSound);
@@ -63,7 +66,7 @@ void PauseLayer::updateToggleButtons() {
 void PauseLayer::onButton(int tag, engine::Ref*) {
   GameData* data = GameData::getInstance();
   engine::Node* parent = getParent();
-  auto* game = dynamic_cast<GameScene*>(parent);
+  GameDialogHost* game = host();
   switch (tag) {
     case 0:
       close();

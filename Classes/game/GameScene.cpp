@@ -86,7 +86,7 @@ bool GameScene::init() {
   touchListener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
   touchListener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
   touchListener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-  touchListener->onTouchCancelled = [this](Touch*, Event*) { aiming_ = false; };
+  touchListener->onTouchCancelled = [this](Touch*, Event*) { cancelAim(); };
   touchListener->setEnabled(false);
   Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touchListener, 1, this);
   initKeyboard();

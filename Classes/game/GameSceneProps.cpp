@@ -55,14 +55,14 @@ void GameScene::adjustPropPricesForStage() {
   }
 }
 
-void GameScene::buyShooterProp(BUBBLE_COLOR color) {
-  if (!readyBubble || readyBubble->getBubbleColor() == color) return;
+bool GameScene::buyShooterProp(BUBBLE_COLOR color) {
+  if (!readyBubble || readyBubble->getBubbleColor() == color) return false;
   bool bomb = color == COLOR_BOMB;
   int price = bomb ? bombPrice() : colorPrice();
   GameData* data = GameData::getInstance();
   if (data->getCoinsCount() < price) {
-    openDialog("NoCoinsLayout", {});
-    return;
+    openNoCoinsDialog();
+    return false;
   }
   readyBubble->setBubbleColor(color);
   data->addCoinsCount(-price);
@@ -77,48 +77,52 @@ void GameScene::buyShooterProp(BUBBLE_COLOR color) {
     setPriceLabel(22, colorPrice());
   }
   if ((bomb ? bombPrice() : colorPrice()) > before) notePriceRise(bomb ? 21 : 22);
+  return true;
+}
+
+bool GameScene::buyGuideLine() {
+  if (navActive) return false;
+  GameData* data = GameData::getInstance();
+  if (data->getCoinsCount() < kNavPrice) {
+    openNoCoinsDialog();
+    return false;
+  }
+  navActive = true;
+  data->addCoinsCount(-kNavPrice);
+  propCode += 1;
+  gameAnalytics().purchaseItem("nav", 1, kNavPrice);
+  gameAnalytics().useItem("nav", 1);
+  return true;
+}
+
+// A finished level sells nothing and keeps its shooter as it was.
+bool GameScene::useProp(Prop prop) {
+  if (!isGameOpen()) return false;
+  bool used = false;
+  switch (prop) {
+    case Prop::GuideLine: used = buyGuideLine(); break;
+    case Prop::Bomb: used = buyShooterProp(COLOR_BOMB); break;
+    case Prop::ColorBubble: used = buyShooterProp(COLOR_COLORFUL); break;
+  }
+  updateCoins();
+  return used;
 }
 
 void GameScene::onButtonClicked(Ref* sender, ControlEvent) {
   playEffect("sounds/button_click.wav");
   auto* button = dynamic_cast<Node*>(sender);
-  GameData* data = GameData::getInstance();
-  int tag = button ? button->getTag() : -1;
-  // A finished level sells nothing and keeps its shooter as it was; nor does it offer the
-  // settings, which its result dialog, on its way, would open over.
-  if (!isGameOpen()) tag = -1;
-  switch (tag) {
-    case 0:
-      openDialog("PauseLayer", {});
-      break;
-    case 1:
-      swapReadyWaitBubble();
-      break;
-    case 2:
-      if (navActive) break;
-      if (data->getCoinsCount() < kNavPrice) {
-        openDialog("NoCoinsLayout", {});
-        break;
-      }
-      navActive = true;
-      data->addCoinsCount(-kNavPrice);
-      propCode += 1;
-      gameAnalytics().purchaseItem("nav", 1, kNavPrice);
-      gameAnalytics().useItem("nav", 1);
-      break;
-    case 3:
-      buyShooterProp(COLOR_BOMB);
-      break;
-    case 4:
-      buyShooterProp(COLOR_COLORFUL);
-      break;
-    default:
-      break;
+  switch (button ? button->getTag() : -1) {
+    case 0: openSettings(); break;
+    case 1: swap(); break;
+    case 2: useProp(Prop::GuideLine); break;
+    case 3: useProp(Prop::Bomb); break;
+    case 4: useProp(Prop::ColorBubble); break;
+    default: break;
   }
   updateCoins();
 }
 
 void GameScene::onBackKey() {
   if (BaseLayer::backKeyToDialog()) return;
-  if (isGameOpen() && !hasTutorialCard()) openDialog("PauseLayer", {});
+  if (!hasTutorialCard()) openSettings();
 }

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "Classes/game/GameScene.h"
-#include "apps/bubble-sim/AppCommands.h"
-#include "apps/bubble-sim/Driver.h"
-#include "apps/bubble-sim/GameCommands.h"
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/AppCommands.h"
+#include "apps/driver/Driver.h"
+#include "apps/driver/GameCommands.h"
+#include "apps/driver/UiCommands.h"
 #include "apps/shared/HeadlessSession.h"
 #include "engine/backends/egl/EglOffscreen.h"
 #include "engine/backends/gles/GlesRenderer.h"
@@ -61,7 +61,7 @@ sim::Driver& commands() {
         *error = game ? "usage: aimpoint DEG" : "no game screen is running";
         return nullptr;
       }
-      engine::Vec2 p = headless::aimPoint(game->shooterOrigin, degrees);
+      engine::Vec2 p = game->aimPoint(degrees);
       json_t* result = json_object();
       json_object_set_new(result, "x", json_real(p.x));
       json_object_set_new(result, "y", json_real(p.y));

@@ -295,7 +295,8 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
   frames(2);
   auto* game = dynamic_cast<GameScene*>(screen());
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->stage, GameData::getInstance()->getStage(15));
+  EXPECT_TRUE(game->state().hasStage);
+  EXPECT_EQ(game->state().stage.stageid, 15);
   EXPECT_EQ(data->getLifeCount(), 5) << "the life goes at the first shot";
 }
 
@@ -343,7 +344,7 @@ TEST_F(UpMode, WinDialogShowsTheRungItsScoreAndItsStars) {
   GameScene* game = play(15, 1);
   ASSERT_NE(game, nullptr);
   env.platform().headlessAudio().takeCalls();
-  auto* dialog = GameWinUpLayer::getLayer(3, 5042, 2, 12);
+  auto* dialog = GameWinUpLayer::getLayer(3, 5042, 2, 12, game);
   ASSERT_TRUE(showDialog(game, dialog));
   EXPECT_EQ(labelText(dialog, "lbScore"), "Score: 5042");
   EXPECT_EQ(labelText(dialog, "lbCoins"), "Coins: 3");
@@ -374,7 +375,7 @@ TEST_F(UpMode, WinDialogLeavesForTheLadderWithTheClimb) {
     ASSERT_NE(game, nullptr);
     data->setCurrentMode(tag == 1 ? 0 : 1);
     data->setUpStatus(0);
-    auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12);
+    auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12, game);
     ASSERT_TRUE(showDialog(game, dialog));
     press(dialogButton(dialog, tag));
     frames(1);
@@ -402,7 +403,7 @@ TEST_F(UpMode, ASharedWinPaysThreeCoinsOncePerLevel) {
   ASSERT_NE(game, nullptr);
   data->setCurrentLevel(33);
   data->setCoinsCount(10);
-  auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12);
+  auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12, game);
   ASSERT_TRUE(showDialog(game, dialog));
   AnalyticsRecorder::getInstance().takeCalls();
   reportShareResult(500, "cancelled");
@@ -427,7 +428,7 @@ TEST_F(UpMode, BothFailButtonsClearTheStageAndReturnToTheLadder) {
   for (int tag : {0, 1}) {
     GameScene* game = play(15, 1);
     ASSERT_NE(game, nullptr);
-    auto* dialog = GameFailUpLayer::getLayer();
+    auto* dialog = GameFailUpLayer::getLayer(game);
     ASSERT_TRUE(showDialog(game, dialog));
     EXPECT_FALSE(dialogButton(dialog, 2)->isVisible());
     EXPECT_EQ(labelText(dialog, "lbTitle"), LocalizedString("up_fail_title", ""));
@@ -464,7 +465,7 @@ TEST_F(UpMode, AWholeClimbAndAWholeFall) {
     EXPECT_EQ(data->getCurrentMode(), 1);
     shoot(game, 90);
     EXPECT_EQ(data->getLifeCount(), 4) << "a rung costs a life at its first shot";
-    for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+    for (int i = 0; i < 600 && game->state().dialogsOpened == 0; ++i) frames(1);
     return game;
   };
 

@@ -295,6 +295,7 @@ def run_test(web, shots, profile):
         # A real click (a trusted event, as a player's) through the letterbox: it aims straight up
         # from above the shooter and fires, and it is the gesture that lets the page make sound.
         before = state["leftBubbleCount"]
+        command(browser, "frames 30")  # past the double-tap interval of Play, whose second tap reaches nothing
         click(browser, 160, 200)
         settled = command(browser, "settle 20")
         state = command(browser, "state")

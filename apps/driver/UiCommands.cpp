@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/UiCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/screens/LsTouch.h"
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "apps/shared/HeadlessSession.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
