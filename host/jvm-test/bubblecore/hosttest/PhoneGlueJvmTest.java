@@ -124,8 +124,9 @@ public final class PhoneGlueJvmTest {
                 && s.contains("\"busy\":false");
         }, 15);
         check(musicStarted(), "the level's music plays through the Java music player: " + playerCalls());
+        // A touch within 0.4 s of a new screen is taken for a double tap's second and reaches nothing.
+        waitSeconds(0.6);
 
-        waitSeconds(0.5);  // past the double-tap interval of Play, whose second tap reaches nothing
         tapButton("1");  // the swap button, as the replay's first input
         waitFor("the swap to end", PhoneGlueJvmTest::readyForShot, 10);
         int left = intField(command("state"), "leftBubbleCount");
@@ -133,8 +134,10 @@ public final class PhoneGlueJvmTest {
             shoot(SHOTS[shot], shot == 0);
             if (shot == SHOTS.length - 1) break;
             waitFor("shot " + (shot + 1) + " to settle", PhoneGlueJvmTest::readyForShot, 20);
-            check(intField(command("state"), "leftBubbleCount") == left - shot - 1,
-                  "shot " + (shot + 1) + " fired, and only it (" + (left - shot - 1) + " left)");
+            String after = command("state");
+            check(intField(after, "leftBubbleCount") == left - shot - 1,
+                  "shot " + (shot + 1) + " fired, and only it (" + (left - shot - 1) + " left)"
+                      + (intField(after, "leftBubbleCount") == left - shot - 1 ? "" : ": " + after));
             if (shot == 0) pauseAndResume();
             if (shot == 1) loseAndRemakeSurface();
         }
@@ -411,8 +414,7 @@ public final class PhoneGlueJvmTest {
         File desktopMap = new File(out, "desktop-map.png"), desktopWin = new File(out, "desktop-win.png");
         StringBuilder script = new StringBuilder();
         script.append("start\nwait 1\nscreenshot ").append(desktopMap).append(" 2\n");
-        // Each press after Play waits out its double-tap interval, as the phone run above does.
-        script.append("button 0\nwait 0.5\nbutton 1\nframes 2\nsettle\nwait 0.5\nbutton 1\nsettle\n");
+        script.append("button 0\nwait 0.5\nbutton 1\nframes 2\nsettle\nwait 0.6\nbutton 1\nsettle\n");
         for (double shot : SHOTS) script.append("shoot ").append(shot).append("\nsettle\n");
         script.append("wait 3\nscreenshot ").append(desktopWin).append(" 2\nstate\nquit\n");
         String answers = runBubbleSim(bubbleSim, assetTree, script.toString());
