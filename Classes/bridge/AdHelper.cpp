@@ -14,3 +14,7 @@ void AdHelper::loadRewardedVideoAd() {
 int AdHelper::getRewardedVideoLoadingStatus() {
   return engine::JniHelper::callStaticIntMethod(kHostActivityClass, "getRewardedVideoLoadingStatus");
 }
+
+bool AdHelper::isExchangeAdAvailable() {
+  return engine::JniHelper::callStaticBooleanMethod(kHostActivityClass, "isExchangeAdAvailable");
+}

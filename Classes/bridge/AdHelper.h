@@ -9,6 +9,10 @@ class AdHelper {
   static void loadRewardedVideoAd();
   // 0 and 1: loading; 2: unavailable; 3: the hourly limit is reached.
   static int getRewardedVideoLoadingStatus();
+  // Whether the host offers the exchange ad that "startExchangeAd" asks for: its activity's static
+  // isExchangeAdAvailable() answers true. A host without that method (the desktop, the page, an
+  // older activity) has no such service, and the maps hide the button that would ask for it.
+  static bool isExchangeAdAvailable();
 };
 
 // Asks the host to play a rewarded video of `type` ("1": coins, "2": a continue) whose reward

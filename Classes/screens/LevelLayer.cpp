@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Classes/bridge/AdHelper.h"
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/CheckinLayer.h"
@@ -146,6 +147,8 @@ void LevelLayer::onNodeLoaded(Node*, NodeLoader*) {
 
   if (lbUp) lbUp->setString(LocalizedString("level_btn_up", ""));
   if (ControlButton* hidden = button(32)) hidden->setVisible(false);
+  // The gift only asks the host for its exchange ad: where the host has none it would do nothing.
+  if (ControlButton* gift = button(4)) gift->setVisible(AdHelper::isExchangeAdAvailable());
   if (levels) levels->setScale(std::min((window.height - 150) / 327, 1.0f));
 }
 

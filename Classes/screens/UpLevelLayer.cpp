@@ -1,5 +1,6 @@
 #include "Classes/screens/UpLevelLayer.h"
 
+#include "Classes/bridge/AdHelper.h"
 #include "Classes/bridge/NDKHelper.h"
 #include "Classes/dialogs/AddHeartLayer.h"
 #include "Classes/dialogs/BaseLayer.h"
@@ -111,6 +112,10 @@ void UpLevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   });
   if (iconNew) iconNew->setVisible(false);
   if (Node* button = layerButtons ? layerButtons->getChildByTag(11) : nullptr) button->setVisible(false);
+  // The gift only asks the host for its exchange ad: where the host has none it would do nothing.
+  if (Node* gift = layerButtons ? layerButtons->getChildByTag(4) : nullptr) {
+    gift->setVisible(AdHelper::isExchangeAdAvailable());
+  }
   if (levels) {
     if (auto* start = dynamic_cast<ControlButton*>(levels->getChildByTag(21))) {
       start->setTitleForState(LocalizedString("up_level_start", ""), ControlButton::State::Normal);

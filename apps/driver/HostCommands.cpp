@@ -13,7 +13,7 @@ using host::DesktopHost;
 
 constexpr const char* kUsage =
     "usage: host calls | host reply NAME [JSON-PARAMS] | host video READY [STATUS] | host price INDEX TEXT | "
-    "host price none | host coins N | host award KEY N | host share CODE MESSAGE | host top [TEXT]";
+    "host price none | host exchange 1|0 | host coins N | host award KEY N | host share CODE MESSAGE | host top [TEXT]";
 
 bool parseInt(const std::string& text, int* out) {
   double v = 0;
@@ -83,6 +83,12 @@ json_t* hostCommand(const std::vector<std::string>& args, std::string* error) {
     if (!parseInt(args[1], &number)) return fail("host price: INDEX is a whole number");
     DesktopHost::getInstance().setPricesAvailable(true);
     DesktopHost::getInstance().setPrice(number, rest(args, 2));
+    return okResult();
+  }
+  if (what == "exchange" && args.size() == 2) {
+    bool available = false;
+    if (!parseFlag(args[1], &available)) return fail("host exchange: AVAILABLE is 1 or 0");
+    DesktopHost::getInstance().setExchangeAdAvailable(available);
     return okResult();
   }
   if (what == "coins" && args.size() == 2) {

@@ -35,6 +35,7 @@ void DesktopHost::reset() {
   videoReady_ = false;
   videoStatus_ = 0;
   pricesAvailable_ = true;
+  exchangeAdAvailable_ = false;
   prices_ = {{0, "$0.99"}, {1, "$2.99"}, {2, "$4.99"}, {3, "$9.99"}};
   listener_ = nullptr;
 }
@@ -64,6 +65,7 @@ void DesktopHost::install() {
                                return JniValue(status);
                              });
   setPricesAvailable(pricesAvailable_);
+  setExchangeAdAvailable(exchangeAdAvailable_);
   JniHelper::setHostFunction(kBridgeClass, "RecieveCppMessage", "(Ljava/lang/String;)V",
                              [this](const std::vector<JniValue>& arguments) {
                                const std::string& text = std::get<std::string>(arguments.at(0));
@@ -113,6 +115,21 @@ void DesktopHost::setPricesAvailable(bool available) {
                                recordCall("getIapLocalizedPrice", args, json_stringn(price.data(), price.size()));
                                return JniValue(price);
                              });
+}
+
+void DesktopHost::setExchangeAdAvailable(bool available) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exchangeAdAvailable_ = available;
+  }
+  if (!available) {
+    JniHelper::removeHostFunction(kHostActivityClass, "isExchangeAdAvailable", "()Z");
+    return;
+  }
+  // Not recorded: the maps ask it as they are built, and the record is of what the game asks the
+  // host to do.
+  JniHelper::setHostFunction(kHostActivityClass, "isExchangeAdAvailable", "()Z",
+                             [](const std::vector<JniValue>&) { return JniValue(true); });
 }
 
 std::vector<std::string> DesktopHost::takeCalls() {

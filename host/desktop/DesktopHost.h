@@ -33,6 +33,10 @@ class DesktopHost {
   void setPrice(int index, const std::string& text);
   // Without prices the host lacks the price method altogether, as an older host does.
   void setPricesAvailable(bool available);
+  // The exchange-ad service ("startExchangeAd"), which the desktop and the page lack: off by
+  // default, when the host lacks its capability method as they do; on, for tests of a host that
+  // has it.
+  void setExchangeAdAvailable(bool available);
 
   // Every message (its JSON text, as sent) and every static call ({"call": method, "arguments": [...],
   // "answer": ...}) since the last take, in order.
@@ -62,6 +66,7 @@ class DesktopHost {
   bool videoReady_ = false;
   int videoStatus_ = 0;
   bool pricesAvailable_ = true;
+  bool exchangeAdAvailable_ = false;
   std::map<int, std::string> prices_;
   MessageListener listener_;
 };

@@ -210,6 +210,7 @@ TEST_F(UpMode, AStageTheTableLacksIsRefusedWithoutCostAndTheNextStartDrawsAgain)
 TEST_F(UpMode, ButtonsOpenTheirDialogsAndReportTheirEvents) {
   data->setCoinsCount(77);
   data->setLifeCount(3);
+  host::DesktopHost::getInstance().setExchangeAdAvailable(true);  // a host that shows the gift
   UpLevelLayer* map = openUpMap();
   ASSERT_NE(map, nullptr);
   Node* buttons = map->getChildByName("layerButtons");

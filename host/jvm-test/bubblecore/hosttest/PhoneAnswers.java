@@ -12,6 +12,7 @@ public final class PhoneAnswers {
 
     public static volatile boolean videoReady = false;
     public static volatile int videoStatus = 0;
+    public static volatile boolean exchangeAd = false;
     public static final Map<Integer, String> prices = new HashMap<>();
     public static volatile Consumer<String> onMessage = null;
 

@@ -27,6 +27,15 @@ public final class MainActivity extends BubbleActivity {
         return PhoneAnswers.record("getIapLocalizedPrice(" + index + ")", price);
     }
 
+    /**
+     * Whether this activity offers the exchange ad that the game's "startExchangeAd" message asks
+     * for. The maps show their gift button only when this answers true; an activity without the
+     * method has no such service.
+     */
+    public static boolean isExchangeAdAvailable() {
+        return PhoneAnswers.record("isExchangeAdAvailable", PhoneAnswers.exchangeAd);
+    }
+
     public static native void awardApkCoins(String key, int coins);
     public static native void addCoins(int coins);
     public static native void onShareStart();
