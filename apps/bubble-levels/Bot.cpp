@@ -45,9 +45,13 @@ std::vector<double> angles() {
   return list;
 }
 
-// Each value averaged over its neighbours, weighted by the chance of the noise landing there.
+// The share of its real aim error the bot allows for when it chooses: a person believes their
+// hand steadier than it is, so the error still changes a shot now and then.
+constexpr double kBelievedNoise = 0.25;
+
+// Each value averaged over its neighbours, weighted by the chance the believed noise lands there.
 std::vector<double> smoothed(const std::vector<double>& values, double noise) {
-  double sigma = std::max(noise, 0.35) / Bot::kAngleStep;
+  double sigma = std::max(kBelievedNoise * noise, 0.35) / Bot::kAngleStep;
   int reach = static_cast<int>(std::ceil(2.5 * sigma));
   std::vector<double> weights;
   for (int k = -reach; k <= reach; ++k) weights.push_back(std::exp(-0.5 * k * k / (sigma * sigma)));
@@ -73,7 +77,7 @@ BotChoice Bot::choose(const GameScene& game) const {
   Random48 random(engine::random48State());
   std::vector<Option> options;
   if (game.readyBubble) options.push_back({game.readyBubble->getBubbleColor(), false, -1});
-  if (game.waitBubble && game.readyBubble && game.waitBubble->getBubbleColor() != game.readyBubble->getBubbleColor()) {
+  if (policy_ == BotPolicy::Default && game.waitBubble && game.readyBubble && game.waitBubble->getBubbleColor() != game.readyBubble->getBubbleColor()) {
     options.push_back({game.waitBubble->getBubbleColor(), true, -1});
   }
   if (game.readyBubble && game.bombPrice() == 0 && game.readyBubble->getBubbleColor() != COLOR_BOMB) {
@@ -132,7 +136,7 @@ BotChoice Bot::choose(const GameScene& game) const {
     bool wins = game.starsLeft > 0 && first.stars >= game.starsLeft;
     // The bubble that comes next: the one not fired.
     const Bubble* next = option.swap ? game.readyBubble : game.waitBubble;
-    if (!wins && !first.hitDie && next && game.leftBubbleCount > 1) {
+    if (policy_ == BotPolicy::Default && !wins && !first.hitDie && next && game.leftBubbleCount > 1) {
       Board after;
       predictShot(board, play, random, option.color, aims[c.angle], &after);
       int rows = first.deepestRow + 1;
