@@ -247,19 +247,19 @@ int check(const Args& a) {
   std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, {}), setup, &failedWorkers);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<LevelStats> stats = summarise(results);
-  printTable(stats, plan, stdout);
+  printTable(stats, plan, a.policy, stdout);
   double cpu = 0;
   for (const GameResult& r : results) cpu += r.seconds;
   std::printf("%zu games in %.1f s on %d workers: %.1f games per second, %.1f games per second per core\n",
               results.size(), wall, setup.workers, static_cast<double>(results.size()) / wall,
               cpu > 0 ? static_cast<double>(results.size()) / cpu : 0.0);
-  if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.json, &error)) {
+  if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.policy, a.json, &error)) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }
   std::vector<int> missing;
   for (size_t i = 0; i < stats.size(); ++i) {
-    if (!targetMisses(stats, i, plan).empty()) missing.push_back(stats[i].level);
+    if (!targetMisses(stats, i, plan, a.policy).empty()) missing.push_back(stats[i].level);
   }
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
   if (!missing.empty()) {
