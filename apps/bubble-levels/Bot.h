@@ -2,7 +2,7 @@
 // waiting one (by swapping) and for the props the level hands out free, judged by what the
 // shot predictor says it will do, with a one-shot look-ahead for the bubble that follows.
 // With aim noise it prefers angles whose neighbours do as well, as a careful player would, but
-// judges its own hand steadier than it is (half its real error), so that the error still changes
+// judges its own hand steadier than it is (a quarter of its real error), so that the error changes
 // a shot now and then and noisy games vary from seed to seed as a person's do.
 // The weak policy is a hastier player: no look-ahead at the next bubble and no swap.
 #pragma once
