@@ -26,13 +26,14 @@ class LevelFlow {
     Director& director = Director::getInstance();
     GameScene* game = runningGame();
     if (!game || director.hasPendingScene()) return;
+    PlayState state = game->state();
     if (game != watched_) {
       watched_ = game;
-      seen_ = game->dialogsOpened;
+      seen_ = state.dialogsOpened;
     }
-    if (game->dialogsOpened == seen_) return;
-    seen_ = game->dialogsOpened;
-    const std::string& dialog = game->pendingDialog;
+    if (state.dialogsOpened == seen_) return;
+    seen_ = state.dialogsOpened;
+    const std::string& dialog = state.pendingDialog;
     if (dialog == "LevelLayer" || dialog == "UpLevelLayer") {
       replaceWithScreen(Screen::LevelMap);
     }
@@ -89,21 +90,7 @@ bool GameLaunch::launch(const LaunchOptions& options) {
     std::fprintf(stderr, "the game did not start (BUBBLECORE_LOG_STDERR=1 shows why)\n");
     return false;
   }
-  if (options.beforeNewScreen) {
-    // Each new screen is laid out for the window as it is when the screen is built.
-    registerScreen(Screen::Game, [hook = options.beforeNewScreen] {
-      hook();
-      return GameScene::scene();
-    });
-    registerScreen(Screen::LevelMap, [hook = options.beforeNewScreen] {
-      hook();
-      return LevelLayer::scene();
-    });
-    registerScreen(Screen::UpMap, [hook = options.beforeNewScreen] {
-      hook();
-      return UpLevelLayer::scene();
-    });
-  }
+  if (options.beforeNewScreen) callBeforeEachScreen(options.beforeNewScreen);
   if (options.level > 0) {
     GameData::getInstance()->setCurrentMode(0);
     GameData::getInstance()->setCurrentLevel(options.level);
@@ -112,6 +99,21 @@ bool GameLaunch::launch(const LaunchOptions& options) {
     }
   }
   return true;
+}
+
+void GameLaunch::callBeforeEachScreen(std::function<void()> hook) {
+  registerScreen(Screen::Game, [hook] {
+    hook();
+    return GameScene::scene();
+  });
+  registerScreen(Screen::LevelMap, [hook] {
+    hook();
+    return LevelLayer::scene();
+  });
+  registerScreen(Screen::UpMap, [hook] {
+    hook();
+    return UpLevelLayer::scene();
+  });
 }
 
 void GameLaunch::afterFrame() { flow().afterFrame(); }

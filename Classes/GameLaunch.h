@@ -23,6 +23,9 @@ class GameLaunch {
   static bool prepare(const LaunchOptions& options, std::string* warning);
   // The application's launch; false with the reason printed when the game cannot start.
   static bool launch(const LaunchOptions& options);
+  // Has each new map and game screen run `hook` before it is built (a front end lays them out
+  // for its window's shape then).
+  static void callBeforeEachScreen(std::function<void()> hook);
   // After every frame the front end runs.
   static void afterFrame();
   // The application goes (before the platform does).

@@ -111,12 +111,8 @@ inline GameScene* playMap(const std::string& map, int moves = 500, const std::st
 }
 
 inline void shoot(GameScene* game, float degrees) {
-  float a = degrees * 0.017453292f;
-  engine::Vec2 p(game->shooterOrigin.x + 150 * std::cos(a), game->shooterOrigin.y + 150 * std::sin(a));
-  auto& d = engine::Director::getInstance().getEventDispatcher();
-  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, p);
-  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Moved, p);
-  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, p);
+  game->aim(game->aimPoint(degrees));
+  game->fire();
 }
 
 constexpr double kFrameSeconds = 1.0 / 60;

@@ -29,11 +29,12 @@ std::string fullBoard() {
 void BM_GameSceneCollisionFullBoard(benchmark::State& state) {
   bench::Environment env;
   GameScene* game = bench::playMap(fullBoard());
-  if (!game || !game->readyBubble) return state.SkipWithError(GameScene::lastBuildError().c_str());
-  // In flight below the lowest row: the walk visits every bubble and touches none.
-  game->readyBubble->setPosition(160, -200);
+  if (!game || !game->state().hasReady) return state.SkipWithError(GameScene::lastBuildError().c_str());
+  // The ready bubble waits below the lowest row, as a shot does as it leaves: the walk visits every
+  // bubble and touches none.
+  if (game->isCollision()) return state.SkipWithError("the ready bubble touches the board");
   for (auto _ : state) benchmark::DoNotOptimize(game->isCollision());
-  state.counters["bubbles"] = static_cast<double>(game->boardBubbles.size());
+  state.counters["bubbles"] = static_cast<double>(game->boardContents().size());
   double perCall = bench::secondsPerCall([&] { benchmark::DoNotOptimize(game->isCollision()); }, 2000);
   // A frame runs one or two flight steps (one per 12.5 ms).
   frameShare(state, 2 * perCall);
@@ -89,7 +90,7 @@ void BM_GameSceneFrameWhileShooting(benchmark::State& state) {
   long busyFrames = 0;
   bench::FrameTimes times;
   for (auto _ : state) {
-    if (game->finished || game->dialogsOpened > 0) {
+    if (PlayState now = game->state(); now.finished || now.dialogsOpened > 0) {
       state.PauseTiming();  // won, lost or out of shots: the next round on a fresh board
       game = start();
       state.ResumeTiming();

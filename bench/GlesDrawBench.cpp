@@ -83,7 +83,7 @@ class Floor {
     const char* fragment = "#version 100\nprecision mediump float; uniform sampler2D s; varying vec2 v;\n"
                            "void main() { gl_FragColor = texture2D(s, v); }\n";
     program_ = glCreateProgram();
-    for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+    for (auto [kind, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}) {
       GLuint shader = glCreateShader(kind);
       glShaderSource(shader, 1, &source, nullptr);
       glCompileShader(shader);

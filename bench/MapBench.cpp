@@ -32,7 +32,7 @@ void BM_LevelMapFrameWhileSwiping(benchmark::State& state) {
     auto begin = std::chrono::steady_clock::now();  // the touch handling belongs to the frame
     // A swipe of 12 frames, then 18 frames of the page settling: 30 frames a page.
     long step = frame % 30;
-    float x = 160 + direction * (static_cast<float>(std::min(step, 12L)) * 12 - 72);
+    float x = 160 + static_cast<float>(direction) * (static_cast<float>(std::min(step, 12L)) * 12 - 72);
     if (step == 0) touches.dispatchTouch(Phase::Began, {x, 300});
     if (step > 0 && step <= 12) touches.dispatchTouch(Phase::Moved, {x, 300});
     if (step == 12) touches.dispatchTouch(Phase::Ended, {x, 300});

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/Driver.h"
-#include "apps/bubble-sim/AppCommands.h"
-#include "apps/bubble-sim/GameCommands.h"
-#include "apps/bubble-sim/HostCommands.h"
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/Driver.h"
+#include "apps/driver/AppCommands.h"
+#include "apps/driver/GameCommands.h"
+#include "apps/driver/HostCommands.h"
+#include "apps/driver/UiCommands.h"
 #include "engine/base/Log.h"
 #include "fuzz/FuzzSupport.h"
 

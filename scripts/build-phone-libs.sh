@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries that the phone's libbubblecore.so bundles (SQLite, OpenSSL's libcrypto,
-# jansson, tinyxml2, zstd, libpng, FreeType, HarfBuzz without glib) from Debian's source packages
+# jansson, tinyxml2, zstd, libpng, FreeType, HarfBuzz without glib, minizip) from Debian's source packages
 # with a cross toolchain, as static position-independent archives, into a cache folder:
 #
 #   TARGET=aarch64-linux-android CC=.../aarch64-linux-android21-clang CXX=...clang++ AR=.../llvm-ar \
@@ -13,7 +13,7 @@
 # (the toolchain's sysroot provides zlib.h and libz).
 #
 # The result is CACHE/prefix/{include,lib} with pkg-config files (jansson, tinyxml2, libzstd,
-# libpng, freetype2, harfbuzz): point PKG_CONFIG_LIBDIR at CACHE/prefix/lib/pkgconfig and
+# libpng, freetype2, harfbuzz, minizip): point PKG_CONFIG_LIBDIR at CACHE/prefix/lib/pkgconfig and
 # CMAKE_FIND_ROOT_PATH at CACHE/prefix for the library-only build. A second run with the same
 # sources and compiler does nothing.
 #
@@ -43,6 +43,7 @@ packages=(
   "libpng1.6 1.6.39-"
   "freetype 2.12.1+"
   "harfbuzz 6.0.0+"
+  "minizip 1.1-"
 )
 
 case ${OPENSSL_TARGET:-$target} in
@@ -242,6 +243,18 @@ build_harfbuzz() {
   cp src/hb*.h "$prefix/include/harfbuzz/"
   pc harfbuzz "text shaping, without glib" "$(upstream harfbuzz)" "-lharfbuzz -lfreetype"
   sed -i 's|^Cflags: .*|Cflags: -I${prefix}/include/harfbuzz|' "$prefix/lib/pkgconfig/harfbuzz.pc"
+}
+
+build_minizip() {
+  # Reading the APK's assets: the unzip half and its file functions.
+  cd "$src/minizip"
+  "$CC" $cflags -c ioapi.c unzip.c
+  rm -f "$prefix/lib/libminizip.a"
+  "$AR" rcs "$prefix/lib/libminizip.a" ioapi.o unzip.o
+  mkdir -p "$prefix/include/minizip"
+  cp ioapi.h unzip.h "$prefix/include/minizip/"
+  pc minizip "zip archives, reading" "$(upstream minizip)" "-lminizip -lz"
+  sed -i 's|^Cflags: .*|Cflags: -I${prefix}/include/minizip|' "$prefix/lib/pkgconfig/minizip.pc"
 }
 
 # Side by side, each into its own log; HarfBuzz after FreeType, whose headers it compiles against.

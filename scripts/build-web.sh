@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the page (make web): scripts/build-web.sh ASSETS WASM_PREFIX BUILD_FOLDER OUT [JOBS]
-# OUT gets index.html, bubblecore.js and .wasm, the packed assets (assets.js, assets.data) and the
-# fonts the desktop uses.
+# Builds the page (make web): scripts/build-web.sh ASSETS WASM_PREFIX BUILD_FOLDER OUT [JOBS [ARTGEN]]
+# OUT gets index.html, the service worker and the manifest, the game's code, the asset packs, the
+# fonts and the icons, laid out by scripts/pack-web.py (versioned names, gzip and brotli copies).
 set -euo pipefail
 assets=$1 prefix=$2 build=$3 out=$4 jobs=${5:-$(nproc)}
+artgen=${6:-$(dirname "$assets")/bin/bubble-artgen}
 export NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 root=$(pwd)
@@ -11,12 +12,7 @@ emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUBBLE_WITH_SDL=OFF 
   -DWASM_LIBS="$(cd "$prefix" && pwd)" -DCMAKE_PROJECT_INCLUDE="$root/apps/bubble-web/WasmLibraries.cmake" >/dev/null
 cmake --build "$build" -j"$jobs" --target bubble-web
 
-mkdir -p "$out/fonts"
-cp "$build/page/bubblecore.js" "$build/page/bubblecore.wasm" apps/bubble-web/index.html "$out/"
-# Pack again only when the asset tree changed.
-if [ ! -f "$out/assets.data" ] || [ -n "$(find "$assets" -newer "$out/assets.data" -print -quit)" ]; then
-  python3 /usr/share/emscripten/tools/file_packager.py "$out/assets.data" --preload "$assets@/assets" \
-    --js-output="$out/assets.js" --no-heap-copy >/dev/null
-fi
-cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/wqy/wqy-microhei.ttc "$out/fonts/"
+"$artgen" --app-icons "$build/icons"
+# Debian's Python: fontTools and brotli come as its packages.
+/usr/bin/python3 scripts/pack-web.py "$assets" "$build/page" "$build/icons" "$out"
 echo "build-web: the page is in $out"

@@ -8,7 +8,7 @@ set -euo pipefail
 arches=(arm64 armhf)
 # The libraries of the library-only build and of the tests, built without SDL.
 libraries=(libtinyxml2-dev libjansson-dev libsqlite3-dev libssl-dev zlib1g-dev libzstd-dev
-           libfreetype-dev libharfbuzz-dev libpng-dev libegl-dev libgles-dev libgtest-dev libgmock-dev)
+           libfreetype-dev libharfbuzz-dev libpng-dev libegl-dev libgles-dev libminizip-dev libgtest-dev libgmock-dev)
 tools=(g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user)
 
 sudo=""

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang libclang-rt-14-dev
-  libtinyxml2-dev libjansson-dev libsqlite3-dev libssl-dev zlib1g-dev libzstd-dev openssl
+  libtinyxml2-dev libjansson-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libzstd-dev openssl
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libcairo2-dev
   libpng-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
@@ -13,12 +13,16 @@ packages=(
   default-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3-fonttools
   emscripten chromium dpkg-dev tcl python3
+  python3-brotli brotli
 )
 
 missing=()
+native=$(dpkg --print-architecture)
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  if [ "$status" != "install ok installed" ]; then
+  # One line per installed architecture (a cross build adds arm64 and armhf copies of a library):
+  # the machine's own, or a package for every architecture, is what the build needs.
+  if ! dpkg-query -W -f='${Architecture} ${Status}\n' "$p" 2>/dev/null |
+      grep -Eqx "($native|all) install ok installed"; then
     missing+=("$p")
   fi
 done

@@ -46,10 +46,12 @@ for arch in "${arches[@]}"; do
     cmake -S . -B $lib -DCMAKE_TOOLCHAIN_FILE=$toolchain -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON \
       -DBUBBLE_WERROR=$werror >/dev/null &&
     cmake --build $lib -j$jobs && cmake --build $lib --target check-library-needs"
-  # Google Test's discovery runs the test programs at build time, so the build runs under qemu too.
+  # Google Test's discovery runs the test programs at build time, so the build runs under qemu too;
+  # a test may take ten times as long as on this machine's own processor.
   step "$arch: tests build" scripts/with-qemu.sh bash -c "
     cmake -S . -B $tests -DCMAKE_TOOLCHAIN_FILE=$toolchain -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DBUBBLE_WITH_SDL=OFF -DBUBBLE_ASSET_TREE=$assets -DBUBBLE_WERROR=$werror >/dev/null &&
+      -DBUBBLE_WITH_SDL=OFF -DBUBBLE_ASSET_TREE=$assets -DBUBBLE_WERROR=$werror \
+      -DBUBBLE_TEST_TIMEOUT=1800 >/dev/null &&
     cmake --build $tests -j$jobs"
   step "$arch: tests and golden replays" scripts/with-qemu.sh bash -c "cd $tests && ctest --output-on-failure -j$jobs"
 done

@@ -11,5 +11,5 @@ BUBBLE_COLOR drawListColor(const std::vector<int>& shooterEntries, RandomSource&
   int i = static_cast<int>(static_cast<float>(count) * (static_cast<float>(v) * 4.656612873077393e-10f));
   if (i == count) i = count - 1;
   if (i < 0) i = 0;
-  return static_cast<BUBBLE_COLOR>(shooterEntries[static_cast<size_t>(i)]);
+  return static_cast<BUBBLE_COLOR>(shooterEntries[static_cast<std::size_t>(i)]);
 }

@@ -109,6 +109,10 @@ void NDKHelper::RemoveSelectorsInGroup(const std::string& group) {
   std::erase_if(registrations(), [&](const Registration& r) { return r.group == group; });
 }
 
+void NDKHelper::RemoveSelectorsNamed(const std::string& name) {
+  std::erase_if(registrations(), [&](const Registration& r) { return r.name == name; });
+}
+
 std::vector<std::pair<std::string, std::string>> NDKHelper::getSelectors() {
   std::vector<std::pair<std::string, std::string>> out;
   for (const Registration& r : registrations()) out.emplace_back(r.group, r.name);

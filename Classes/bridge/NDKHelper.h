@@ -48,6 +48,8 @@ class NDKHelper {
   static void addHandler(const std::string& group, const std::string& name, Handler handler, engine::Node* target);
   // Removes every registration of the group.
   static void RemoveSelectorsInGroup(const std::string& group);
+  // Removes every registration of the reply name, whatever its group.
+  static void RemoveSelectorsNamed(const std::string& name);
   // Every registration as (group, name), oldest first.
   static std::vector<std::pair<std::string, std::string>> getSelectors();
   static void removeAllSelectors();

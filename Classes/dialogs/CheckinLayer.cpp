@@ -6,7 +6,11 @@
 
 using namespace engine;
 
-CheckinLayer* CheckinLayer::getLayer() { return openLayout<CheckinLayer>("CheckinLayer"); }
+CheckinLayer* CheckinLayer::getLayer(bool shortOfCoins) {
+  auto* dialog = openLayout<CheckinLayer>("CheckinLayer");
+  if (dialog) dialog->shortOfCoins_ = shortOfCoins;
+  return dialog;
+}
 
 CheckinLayer::CheckinLayer() : BaseLayer("CheckinLayer", Entrance::DimmedPopIn, Buttons::List, "nodes") {
   member("nodes", nodes);
@@ -25,6 +29,6 @@ void CheckinLayer::onEntrance() {
   RefPtr<CheckinLayer> keep(this);
   // The reward dialog takes this dialog's place in the stack: at the default z-order it would
   // open beneath the dialog that asked for coins (the lives dialog or the shop) and be unreachable.
-  showDialog(getParent(), RewardCoinsLayer::getLayer(), getLocalZOrder());
+  showDialog(getParent(), RewardCoinsLayer::getLayer(shortOfCoins_), getLocalZOrder());
   close();
 }

@@ -9,7 +9,9 @@ class Label;
 
 class CheckinLayer : public BaseLayer {
  public:
-  static CheckinLayer* getLayer();
+  // `shortOfCoins`: the chain was entered because a purchase lacked coins, which the
+  // rewarded-video coins dialog at its end says.
+  static CheckinLayer* getLayer(bool shortOfCoins = false);
   CheckinLayer();
 
  protected:
@@ -17,6 +19,7 @@ class CheckinLayer : public BaseLayer {
   void onEntrance() override;
 
  private:
+  bool shortOfCoins_ = false;
   engine::RefPtr<engine::Node> nodes;
   engine::RefPtr<engine::Label> lbTitle, lbInfo;
 };

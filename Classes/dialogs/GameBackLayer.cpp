@@ -4,7 +4,6 @@
 
 #include "Classes/bridge/AdHelper.h"
 #include "Classes/bridge/NDKHelper.h"
-#include "Classes/game/GameScene.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
@@ -19,16 +18,17 @@ constexpr const char* kGroup = "GameBackLayer";
 
 }  // namespace
 
-GameBackLayer* GameBackLayer::getLayer(int kind, LevelState* state) {
+GameBackLayer* GameBackLayer::getLayer(Kind kind, LevelState* state, GameDialogHost* host) {
   GameBackLayer* dialog = openLayout<GameBackLayer>("GameBack");
   if (dialog) {
     dialog->kind_ = kind;
     dialog->state_ = state;
+    dialog->setHost(host);
   }
   return dialog;
 }
 
-GameBackLayer::GameBackLayer() : BaseLayer("GameBack", Entrance::DimmedPopIn, Buttons::NoList) {
+GameBackLayer::GameBackLayer() : LevelDialog("GameBack", Entrance::DimmedPopIn, Buttons::NoList) {
   member("layerButtons", layerButtons);
   member("lbTargetScore", lbTargetScore);
   member("layerTargetIce", layerTargetIce);
@@ -48,9 +48,15 @@ void GameBackLayer::onExit() {
 int GameBackLayer::continuePrice() const { return 15 + 5 * (state_ ? state_->coinContinues : 0); }
 
 void GameBackLayer::onEntrance() {
+  // Button 0 leaves for the map when the bubbles ran out, and goes back to the board on the quit
+  // question: its title says which.
+  if (engine::ControlButton* b0 = buttonByTag(0)) {
+    b0->setTitleForState(LocalizedString(kind_ == Kind::Continue ? "game_btn_to_map" : "game_btn_back_to_game", nullptr),
+                         engine::ControlButton::State::Normal);
+  }
   engine::ControlButton* b1 = buttonByTag(1);
   engine::ControlButton* b3 = buttonByTag(3);
-  if (kind_ == 2) {
+  if (kind_ == Kind::Continue) {
     if (b1) b1->setTitleForState(formatLocalized("game_continue_coins", continuePrice()), engine::ControlButton::State::Normal);
     if (lbTitle) lbTitle->setString(LocalizedString("game_unfinish", nullptr));
     if (!AdHelper::isRewardedVideoReady() || (state_ && state_->videoContinues > 2)) {
@@ -81,14 +87,14 @@ void GameBackLayer::onEntrance() {
 }
 
 void GameBackLayer::onButton(int tag, engine::Ref*) {
-  auto* game = dynamic_cast<GameScene*>(getParent());
+  GameDialogHost* game = host();
   switch (tag) {
     case 0:
       close();
-      if (kind_ == 2) replaceWithScreen(Screen::LevelMap);
+      if (kind_ == Kind::Continue) replaceWithScreen(Screen::LevelMap);
       return;
     case 1: {
-      if (kind_ != 2) {
+      if (kind_ != Kind::Continue) {
         close();
         return;
       }
@@ -111,9 +117,7 @@ void GameBackLayer::onButton(int tag, engine::Ref*) {
       close();
       return;
     case 3:
-      NDKHelper::RemoveSelectorsInGroup(kGroup);
-      NDKHelper::AddSelector(kGroup, "onAdVideoRewarded", &GameBackLayer::onAdVideoRewarded, this);
-      SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "2"}});
+      requestRewardedVideo(kGroup, "2", &GameBackLayer::onAdVideoRewarded, this);
       return;
     default:
       return;
@@ -122,7 +126,7 @@ void GameBackLayer::onButton(int tag, engine::Ref*) {
 
 void GameBackLayer::onAdVideoRewarded(engine::Node*, const BridgeValue*) {
   NDKHelper::RemoveSelectorsInGroup(kGroup);
-  if (auto* game = dynamic_cast<GameScene*>(getParent())) {
+  if (GameDialogHost* game = host()) {
     game->addGameContinueBubbles(3);
     close();
   }

@@ -1,9 +1,9 @@
-// The continue dialog of the game screen. Kind 2: out of bubbles with stars left, offering ten more
-// bubbles for coins (15 + 5 per coin continue already bought) or three for a rewarded video, or
-// giving up. Kind 1: the quit confirmation of a started level. Its parent must be the game screen.
+// The continue dialog of the game screen. Kind Continue: out of bubbles with stars left, offering
+// ten more bubbles for coins (15 + 5 per coin continue already bought) or three for a rewarded
+// video, or giving up. Kind Quit: the quit confirmation of a started level.
 #pragma once
 #include "Classes/bridge/BridgeValue.h"
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 struct LevelState;
 
@@ -12,14 +12,17 @@ class Label;
 class Sprite;
 }  // namespace engine
 
-class GameBackLayer : public BaseLayer {
+class GameBackLayer : public LevelDialog {
  public:
-  // `state` is the game screen's record; not owned, it outlives the dialog (its parent owns both).
-  static GameBackLayer* getLayer(int kind, LevelState* state);
+  // The numbers are the ones the tools see (the pending dialog's argument).
+  enum class Kind { Quit = 1, Continue = 2 };
+  // `state` is the game screen's record and `host` the game screen; neither is owned, both outlive
+  // the dialog (the game screen owns both).
+  static GameBackLayer* getLayer(Kind kind, LevelState* state, GameDialogHost* host);
   GameBackLayer();
   void onExit() override;
 
-  int kind() const { return kind_; }
+  Kind kind() const { return kind_; }
   // The price of the next coin continue.
   int continuePrice() const;
   // The host's reward for the video continue (registered with the bridge in group "GameBackLayer").
@@ -36,7 +39,7 @@ class GameBackLayer : public BaseLayer {
   engine::RefPtr<engine::Sprite> iconAddFive;
   engine::RefPtr<engine::Sprite> iconAdd3;
   engine::RefPtr<engine::Label> lbTitle;
-  int kind_ = 1;
+  Kind kind_ = Kind::Quit;
   LevelState* state_ = nullptr;
 };
 

@@ -7,9 +7,13 @@
 
 using namespace engine;
 
-GameFailLayer* GameFailLayer::getLayer() { return openLayout<GameFailLayer>("GameFailLayer"); }
+GameFailLayer* GameFailLayer::getLayer(GameDialogHost* host) {
+  auto* dialog = openLayout<GameFailLayer>("GameFailLayer");
+  if (dialog) dialog->setHost(host);
+  return dialog;
+}
 
-GameFailLayer::GameFailLayer() : BaseLayer("GameFailLayer", Entrance::DimmedPopIn, Buttons::List) {
+GameFailLayer::GameFailLayer() : LevelDialog("GameFailLayer", Entrance::DimmedPopIn, Buttons::List) {
   member("layerButtons", layerButtons);
   member("lbTitle", lbTitle);
 }
@@ -19,18 +23,18 @@ void GameFailLayer::onLoaded() {
 }
 
 void GameFailLayer::onButton(int tag, Ref*) {
-  Node* parent = getParent();
+  GameDialogHost* game = host();
   if (tag == 0) {
     close();
-    leaveForLevelMap(parent);
+    leaveForLevelMap(game);
   } else if (tag == 1) {
     if (GameData::getInstance()->getLifeCount() >= 1) {
-      leaveForGame(parent);
+      leaveForGame(game);
     } else {
-      leaveForLevelMap(parent);
+      leaveForLevelMap(game);
     }
   } else if (tag == 2) {
     // The frontier costs a life to play: with none left the way on is the map, as after a win.
-    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, parent);
+    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, game);
   }
 }

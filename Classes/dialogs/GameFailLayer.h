@@ -1,15 +1,16 @@
 // The dialog after a lost level of the normal mode: retry, next level or the map.
 #pragma once
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 namespace engine {
 class Label;
 class Layer;
 }  // namespace engine
 
-class GameFailLayer : public BaseLayer {
+class GameFailLayer : public LevelDialog {
  public:
-  static GameFailLayer* getLayer();
+  // `host`: the game screen it is opened over (not owned, it outlives the dialog).
+  static GameFailLayer* getLayer(GameDialogHost* host);
   GameFailLayer();
 
  protected:

@@ -5,9 +5,13 @@
 #include "Classes/dialogs/ResultExits.h"
 #include "engine/ui/Label.h"
 
-GameFailUpLayer* GameFailUpLayer::getLayer() { return openLayout<GameFailUpLayer>("GameFailUpLayer"); }
+GameFailUpLayer* GameFailUpLayer::getLayer(GameDialogHost* host) {
+  auto* dialog = openLayout<GameFailUpLayer>("GameFailUpLayer");
+  if (dialog) dialog->setHost(host);
+  return dialog;
+}
 
-GameFailUpLayer::GameFailUpLayer() : BaseLayer("GameFailUpLayer", Entrance::Plain, Buttons::List) {
+GameFailUpLayer::GameFailUpLayer() : LevelDialog("GameFailUpLayer", Entrance::Plain, Buttons::List) {
   member("layerButtons", layerButtons);
   member("lbTitle", lbTitle);
   member("lbLevel", lbLevel);
@@ -21,9 +25,9 @@ void GameFailUpLayer::onLoaded() {
 
 void GameFailUpLayer::onButton(int tag, engine::Ref*) {
   if (tag != 0 && tag != 1) return;
-  engine::Node* parent = getParent();
+  GameDialogHost* game = host();
   if (tag == 0) close();
   // The next start draws a new stage.
   GameData::getInstance()->setUpCurrentLevelTmp(-1);
-  leaveForUpMap(parent);
+  leaveForUpMap(game);
 }

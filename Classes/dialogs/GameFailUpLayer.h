@@ -1,15 +1,16 @@
 // The Up-mode fail dialog: the player has slipped down the ladder (the game has already moved
 // them). Both buttons clear the stage the rung played and lead back to the Up-mode map.
 #pragma once
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 namespace engine {
 class Label;
 }
 
-class GameFailUpLayer : public BaseLayer {
+class GameFailUpLayer : public LevelDialog {
  public:
-  static GameFailUpLayer* getLayer();
+  // `host`: the game screen it is opened over (not owned, it outlives the dialog).
+  static GameFailUpLayer* getLayer(GameDialogHost* host);
   GameFailUpLayer();
 
  protected:

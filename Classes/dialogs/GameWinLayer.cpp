@@ -10,13 +10,16 @@
 
 using namespace engine;
 
-GameWinLayer* GameWinLayer::getLayer(int coins) {
+GameWinLayer* GameWinLayer::getLayer(int coins, GameDialogHost* host) {
   auto* dialog = openLayout<GameWinLayer>("GameWinLayer");
-  if (dialog) dialog->coins_ = coins;
+  if (dialog) {
+    dialog->coins_ = coins;
+    dialog->setHost(host);
+  }
   return dialog;
 }
 
-GameWinLayer::GameWinLayer() : BaseLayer("GameWinLayer", Entrance::DimmedPopIn, Buttons::List) {
+GameWinLayer::GameWinLayer() : LevelDialog("GameWinLayer", Entrance::DimmedPopIn, Buttons::List) {
   member("layerButtons", layerButtons);
   member("starLayer", starLayer);
   member("lbScore", lbScore);
@@ -52,17 +55,17 @@ void GameWinLayer::onShowStar(int index) {
   if (lightWinStar(starLayer.get(), index, "sounds/star.mp3")) ++starsLit_;
 }
 
-void GameWinLayer::onUmShared(int code, const char*) { payShareReward(code, level_, getParent()); }
+void GameWinLayer::onUmShared(int code, const char*) { payShareReward(code, level_, host()); }
 
 void GameWinLayer::onButton(int tag, Ref*) {
-  Node* parent = getParent();
+  GameDialogHost* game = host();
   if (tag == 0) {
     close();
-    leaveForLevelMap(parent);
+    leaveForLevelMap(game);
   } else if (tag == 1) {
-    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, parent);
+    leaveForNextLevel(GameData::getInstance()->getCurrentLevel() + 1, game);
   } else if (tag == 2) {
-    leaveForGame(parent);
+    leaveForGame(game);
   }
 }
 

@@ -3,20 +3,21 @@
 // for share results for as long as it exists: the first successful share of a level pays 3 coins.
 #pragma once
 #include "Classes/bridge/ShareCallback.h"
-#include "Classes/dialogs/BaseLayer.h"
+#include "Classes/dialogs/GameDialogHost.h"
 
 namespace engine {
 class Label;
 class Layer;
 }  // namespace engine
 
-class GameWinLayer : public BaseLayer, public ShareCallback {
+class GameWinLayer : public LevelDialog, public ShareCallback {
  public:
   // Seconds from the entrance to the first star, and between stars.
   static constexpr float kStarInterval = 0.3f;
 
   // `coins`: what the game has just awarded for the win.
-  static GameWinLayer* getLayer(int coins);
+  // `host`: the game screen it is opened over (not owned, it outlives the dialog).
+  static GameWinLayer* getLayer(int coins, GameDialogHost* host);
   GameWinLayer();
   ~GameWinLayer() override;
 

@@ -1,5 +1,7 @@
 #include "Classes/dialogs/GameWinUpLayer.h"
 
+#include <algorithm>
+
 #include "Classes/dialogs/ResultExits.h"
 #include "Classes/dialogs/WinRewards.h"
 #include "Classes/services/Analytics.h"
@@ -11,13 +13,19 @@
 
 using namespace engine;
 
-GameWinUpLayer* GameWinUpLayer::getLayer(int coins) {
+GameWinUpLayer* GameWinUpLayer::getLayer(int coins, int score, int stars, int rung, GameDialogHost* host) {
   auto* dialog = openLayout<GameWinUpLayer>("GameWinUpLayer");
-  if (dialog) dialog->coins_ = coins;
+  if (dialog) {
+    dialog->coins_ = coins;
+    dialog->score_ = score;
+    dialog->stars_ = std::clamp(stars, 0, 3);
+    dialog->rung_ = rung;
+    dialog->setHost(host);
+  }
   return dialog;
 }
 
-GameWinUpLayer::GameWinUpLayer() : BaseLayer("GameWinUpLayer", Entrance::Plain, Buttons::List) {
+GameWinUpLayer::GameWinUpLayer() : LevelDialog("GameWinUpLayer", Entrance::Plain, Buttons::List) {
   member("layerButtons", layerButtons);
   member("starLayer", starLayer);
   member("lbScore", lbScore);
@@ -31,14 +39,16 @@ GameWinUpLayer::~GameWinUpLayer() { removeShareCallback(this); }
 
 void GameWinUpLayer::onLoaded() {
   if (lbTitle) lbTitle->setString(LocalizedString("up_win_title", ""));
-  if (lbLevel) lbLevel->setString(LocalizedString("up_win_level", ""));
 }
 
 void GameWinUpLayer::onEntrance() {
-  // A rung is won or not: the Up mode keeps no score and gives one star.
-  if (lbScore) lbScore->setString(labelledNumber("game_score", 0));
+  if (lbLevel) lbLevel->setString(formatLocalized("up_win_level", rung_));
+  if (lbScore) lbScore->setString(labelledNumber("game_score", score_));
   if (lbCoins) lbCoins->setString(labelledNumber("game_get_coins", coins_));
-  runAction(Sequence::create(DelayTime::create(kStarDelay), CallFunc::create([this] { onShowStar(0); })));
+  for (int i = 0; i < stars_; ++i) {
+    runAction(Sequence::create(DelayTime::create(kStarDelay * static_cast<float>(i + 1)),
+                               CallFunc::create([this, i] { onShowStar(i); })));
+  }
   if (ControlButton* again = buttonByTag(2)) {
     again->setTitleForState(LocalizedString("game_win_play_again", ""), ControlButton::State::Normal);
   }
@@ -47,22 +57,22 @@ void GameWinUpLayer::onEntrance() {
 void GameWinUpLayer::onShowStar(int index) { lightWinStar(starLayer.get(), index, "sounds/star.wav"); }
 
 void GameWinUpLayer::onUmShared(int code, const char* /*message*/) {
-  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), getParent())) {
+  if (payShareReward(code, GameData::getInstance()->getCurrentLevel(), host())) {
     gameAnalytics().rewardCurrency(kShareCoins, "关卡分享");
   }
 }
 
 void GameWinUpLayer::onButton(int tag, Ref*) {
-  Node* parent = getParent();
+  GameDialogHost* game = host();
   if (tag == 0) {
     close();
-    backToUpMap(parent);
+    backToUpMap(game);
   } else if (tag == 1 && GameData::getInstance()->getCurrentMode() == 1) {
-    backToUpMap(parent);
+    backToUpMap(game);
   }
 }
 
-void GameWinUpLayer::backToUpMap(Node* from) {
+void GameWinUpLayer::backToUpMap(GameDialogHost* from) {
   GameData* data = GameData::getInstance();
   data->setUpStatus(1);
   // The next rung draws a stage of its own.

@@ -10,7 +10,11 @@
 
 using namespace engine;
 
-GetCoinsLayout* GetCoinsLayout::getLayer() { return openLayout<GetCoinsLayout>("GetCoinsLayout"); }
+GetCoinsLayout* GetCoinsLayout::getLayer(bool shortOfCoins) {
+  auto* dialog = openLayout<GetCoinsLayout>("GetCoinsLayout");
+  if (dialog) dialog->shortOfCoins_ = shortOfCoins;
+  return dialog;
+}
 
 GetCoinsLayout::GetCoinsLayout() : BaseLayer("GetCoinsLayout", Entrance::DimmedPopIn, Buttons::NoList, "nodes") {
   member("nodes", nodes);
@@ -44,6 +48,6 @@ void GetCoinsLayout::onLoaded() {
 
 void GetCoinsLayout::onEntrance() {
   RefPtr<GetCoinsLayout> keep(this);
-  showDialog(getParent(), CheckinLayer::getLayer(), 200);
+  showDialog(getParent(), CheckinLayer::getLayer(shortOfCoins_), 200);
   close();
 }

@@ -11,7 +11,9 @@ class Sprite;
 class GetCoinsLayout : public BaseLayer {
  public:
   static constexpr int kPacks = 4;
-  static GetCoinsLayout* getLayer();
+  // `shortOfCoins`: the chain was entered because a purchase lacked coins, which the
+  // rewarded-video coins dialog at its end says.
+  static GetCoinsLayout* getLayer(bool shortOfCoins = false);
   GetCoinsLayout();
 
  protected:
@@ -19,6 +21,7 @@ class GetCoinsLayout : public BaseLayer {
   void onEntrance() override;
 
  private:
+  bool shortOfCoins_ = false;
   engine::RefPtr<engine::Node> nodes;
   engine::RefPtr<engine::Label> lbTitle, lbInfo, lbFeedback;
   engine::RefPtr<engine::Sprite> icon_remove_ad;

@@ -35,6 +35,8 @@ void LevelDetailLayer::onLoaded() {
 void LevelDetailLayer::onEntrance() {
   const StageInfo* stage = GameData::getInstance()->getStage(level_);
   if (lbScoreTarget) lbScoreTarget->setString(labelledNumber("target_socre", stage ? stage->onestar : 0));
+  // The score only counts the stars; freeing every star bubble is what wins the level.
+  if (lbTargetType) lbTargetType->setString(LocalizedString("target_score_complete", ""));
   if (lbTitle) lbTitle->setString(formatLocalized("level_number", level_));
 }
 

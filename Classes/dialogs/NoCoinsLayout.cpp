@@ -28,6 +28,6 @@ void NoCoinsLayout::onLoaded() {
 
 void NoCoinsLayout::onEntrance() {
   RefPtr<NoCoinsLayout> keep(this);
-  showDialog(getParent(), GetCoinsLayout::getLayer(), 150);
+  showDialog(getParent(), GetCoinsLayout::getLayer(true), 150);
   close();
 }

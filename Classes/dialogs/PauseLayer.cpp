@@ -1,7 +1,6 @@
 #include "Classes/dialogs/PauseLayer.h"
 
 #include "Classes/dialogs/SettingsExtras.h"
-#include "Classes/game/GameScene.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/LocalizedString.h"
 #include "Classes/services/Screens.h"
@@ -10,9 +9,13 @@
 #include "engine/layout/BuiltInLoaders.h"
 #include "engine/ui/Label.h"
 
-PauseLayer* PauseLayer::getLayer() { return openLayout<PauseLayer>("GameSetting"); }
+PauseLayer* PauseLayer::getLayer(GameDialogHost* host) {
+  PauseLayer* dialog = openLayout<PauseLayer>("GameSetting");
+  if (dialog) dialog->setHost(host);
+  return dialog;
+}
 
-PauseLayer::PauseLayer() : BaseLayer("GameSetting", Entrance::DimmedPopIn, Buttons::NoList) {
+PauseLayer::PauseLayer() : LevelDialog("GameSetting", Entrance::DimmedPopIn, Buttons::NoList) {
   member("layerButtons", layerButtons);
   member("lbTitle", lbTitle);
   member("lbSound", lbSound);
@@ -56,17 +59,14 @@ void PauseLayer::updateToggleButtons() {
       button->setBackgroundSpriteFrameForState(frame, engine::ControlButton::State::Normal);
       button->setBackgroundSpriteFrameForState(frame, engine::ControlButton::State::Highlighted);
     }
-    if (s.mark) {
-      s.mark->setVisible(s.on);
-      s.mark->setString(LocalizedString("game_check_on", nullptr));
-    }
+    if (s.mark) s.mark->setString(LocalizedString(s.on ? "game_check_on" : "game_check_off", nullptr));
   }
 }
 
 void PauseLayer::onButton(int tag, engine::Ref*) {
   GameData* data = GameData::getInstance();
   engine::Node* parent = getParent();
-  auto* game = dynamic_cast<GameScene*>(parent);
+  GameDialogHost* game = host();
   switch (tag) {
     case 0:
       close();

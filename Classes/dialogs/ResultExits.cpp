@@ -1,25 +1,25 @@
 #include "Classes/dialogs/ResultExits.h"
 
-#include "Classes/game/GameScene.h"
+#include "Classes/dialogs/GameDialogHost.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/Screens.h"
 
-void leaveForLevelMap(engine::Node* from) {
+void leaveForLevelMap(GameDialogHost* from) {
   if (replaceWithScreen(Screen::LevelMap)) return;
-  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+  if (from) from->leaveToMap();
 }
 
-void leaveForUpMap(engine::Node* from) {
+void leaveForUpMap(GameDialogHost* from) {
   if (replaceWithScreen(Screen::UpMap)) return;
-  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+  if (from) from->leaveToMap();
 }
 
-void leaveForGame(engine::Node* from) {
+void leaveForGame(GameDialogHost* from) {
   if (replaceWithGameOrMap()) return;
-  if (auto* game = dynamic_cast<GameScene*>(from)) game->leaveToMap();
+  if (from) from->leaveToMap();
 }
 
-void leaveForNextLevel(int next, engine::Node* from) {
+void leaveForNextLevel(int next, GameDialogHost* from) {
   GameData* data = GameData::getInstance();
   if (next == data->getMaxLevel() && data->getLifeCount() == 0) {
     leaveForLevelMap(from);

@@ -15,7 +15,11 @@ namespace {
 constexpr const char* kGroup = "RewardCoinsLayer";
 }
 
-RewardCoinsLayer* RewardCoinsLayer::getLayer() { return openLayout<RewardCoinsLayer>("RewardCoinsLayer"); }
+RewardCoinsLayer* RewardCoinsLayer::getLayer(bool shortOfCoins) {
+  auto* dialog = openLayout<RewardCoinsLayer>("RewardCoinsLayer");
+  if (dialog) dialog->shortOfCoins_ = shortOfCoins;
+  return dialog;
+}
 
 RewardCoinsLayer::RewardCoinsLayer()
     : BaseLayer("RewardCoinsLayer", Entrance::DimmedPopIn, Buttons::NoList, "nodes") {
@@ -29,6 +33,11 @@ void RewardCoinsLayer::onLoaded() {
 }
 
 void RewardCoinsLayer::onEntrance() {
+  // Why the player is here, when a purchase lacked coins; layouts without the line show nothing.
+  if (auto* why = dynamic_cast<Label*>(contentLayer() ? contentLayer()->getChildByName("lbShortOfCoins") : nullptr)) {
+    why->setString(shortOfCoins_ ? LocalizedString("no_coins", "") : "");
+    why->setVisible(shortOfCoins_);
+  }
   if (!AdHelper::isRewardedVideoReady()) AdHelper::loadRewardedVideoAd();
   updateStatus();
   schedule([this](float) { updateStatus(); }, 1, "updateStatus");
@@ -70,9 +79,7 @@ void RewardCoinsLayer::onButton(int tag, Ref*) {
     if (!AdHelper::isRewardedVideoReady()) return;
     GameData* data = GameData::getInstance();
     data->setTodayRewardTimes(data->getTodayRewardTimes() + 1);
-    NDKHelper::RemoveSelectorsInGroup(kGroup);
-    NDKHelper::AddSelector(kGroup, "onAdVideoRewarded", &RewardCoinsLayer::onAdVideoRewarded, this);
-    SendMessageWithParams("startRewardVideo", BridgeValue::Dictionary{{"type", "1"}});
+    requestRewardedVideo(kGroup, "1", &RewardCoinsLayer::onAdVideoRewarded, this);
   }
 }
 

@@ -10,7 +10,9 @@ class Label;
 
 class RewardCoinsLayer : public BaseLayer {
  public:
-  static RewardCoinsLayer* getLayer();
+  // `shortOfCoins`: the chain was entered because a purchase lacked coins, which the
+  // rewarded-video coins dialog at its end says.
+  static RewardCoinsLayer* getLayer(bool shortOfCoins = false);
   RewardCoinsLayer();
   // A video request still waiting leaves with the dialog (see GameBackLayer::onExit).
   void onExit() override;
@@ -23,6 +25,7 @@ class RewardCoinsLayer : public BaseLayer {
   void onButton(int tag, engine::Ref* sender) override;
 
  private:
+  bool shortOfCoins_ = false;
   engine::RefPtr<engine::Node> nodes;
   engine::RefPtr<engine::Label> lbTitle, lbInfo;
 };

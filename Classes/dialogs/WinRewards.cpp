@@ -1,6 +1,6 @@
 #include "Classes/dialogs/WinRewards.h"
 
-#include "Classes/game/GameScene.h"
+#include "Classes/dialogs/GameDialogHost.h"
 #include "Classes/services/GameData.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/node/ParticleSystem.h"
@@ -19,11 +19,11 @@ bool lightWinStar(engine::Node* starLayer, int index, const char* sound) {
   return true;
 }
 
-bool payShareReward(int code, int level, engine::Node* parent) {
+bool payShareReward(int code, int level, GameDialogHost* game) {
   GameData* data = GameData::getInstance();
   if (code != 200 || data->isLevelShared(level)) return false;
   data->addCoinsCount(kShareCoins);
   data->setIsLevelShared(level, true);
-  if (auto* game = dynamic_cast<GameScene*>(parent)) game->updateCoins();
+  if (game) game->updateCoins();
   return true;
 }

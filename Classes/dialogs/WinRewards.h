@@ -5,6 +5,7 @@
 namespace engine {
 class Node;
 }
+class GameDialogHost;
 
 constexpr int kShareCoins = 3;
 
@@ -12,5 +13,5 @@ constexpr int kShareCoins = 3;
 // on; false (nothing done) when there is no such star.
 bool lightWinStar(engine::Node* starLayer, int index, const char* sound);
 // A share result: code 200 for a level not shared yet pays kShareCoins, marks the level shared and
-// refreshes the coins of the game screen `parent`; true when it paid.
-bool payShareReward(int code, int level, engine::Node* parent);
+// refreshes the coins of the game screen `game` (when there is one); true when it paid.
+bool payShareReward(int code, int level, GameDialogHost* game);

@@ -15,6 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/layout/BuiltInLoaders.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/SpriteFrameCache.h"
@@ -85,7 +86,7 @@ bool GameScene::init() {
   touchListener->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
   touchListener->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
   touchListener->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-  touchListener->onTouchCancelled = [this](Touch*, Event*) { aiming_ = false; };
+  touchListener->onTouchCancelled = [this](Touch*, Event*) { cancelAim(); };
   touchListener->setEnabled(false);
   Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(touchListener, 1, this);
   initKeyboard();
@@ -141,6 +142,7 @@ bool GameScene::buildGame(std::string* error) {
   initScoreLabels();
   initGameUI();
   updateCoins();
+  GameData::watchCoinsAndLives(this, [this] { updateCoins(); });
   if (GuideLayer::hasGuide(stage->stageid)) addChild(GuideLayer::create(stage->stageid), 100);
   return true;
 }
@@ -207,12 +209,19 @@ void GameScene::initGameUI() {
   scoreLabel = replaceWithCharMap(lbScore.get(), "share/fnt_score.png", 12, 14, "0");
   coinsLabel = replaceWithCharMap(lbCoins.get(), "share/fnt_coins.png", 8, 10, "");
   coinsLabel->setScale(1.4f);  // the coin sheet's glyphs are 8 x 10: small for the bar
-  // The bar's captions name its numbers; their layout texts are localisation keys.
-  if (Node* bar = lbLevel->getParent()) {
-    for (const char* name : {"captionLevel", "captionScore"}) {
+  // The bars' captions name their numbers; their layout texts are localisation keys.
+  for (Node* bar : {lbLevel->getParent(), static_cast<Node*>(layerBottom.get())}) {
+    if (!bar) continue;
+    for (const char* name : {"captionLevel", "captionScore", "captionStars", "captionBubbles"}) {
       if (auto* caption = dynamic_cast<Label*>(bar->getChildByName(name))) {
-        caption->setString(LocalizedString(caption->getString().c_str(), "top bar caption"));
+        caption->setString(LocalizedString(caption->getString().c_str(), "bar caption"));
       }
+    }
+  }
+  // The stars still to free, which win the level; optional, as layouts made before it lack it.
+  if (Node* bar = lbLevel->getParent()) {
+    if (Node* placeholder = bar->getChildByName("lbStarsLeft")) {
+      starsLeftLabel = replaceWithCharMap(placeholder, "share/fnt_score.png", 12, 14, std::to_string(starsLeft));
     }
   }
   const int prices[] = {15, 10, 10};
@@ -221,7 +230,15 @@ void GameScene::initGameUI() {
     if (!placeholder) continue;
     Label* price = replaceWithCharMap(placeholder, "share/fnt_prop_coins.png", 16, 20, std::to_string(prices[i]));
     price->setTag(20 + i);
-    price->setScale(0.8f);  // two digits of the sheet's 16-pixel cells sit inside a 40-wide button
+    price->setScale(0.7f);  // two digits of the sheet's 16-pixel cells beside a coin, inside a 40-wide button
+    // The coin says what the number is, the more so when it rises after a purchase.
+    price->setPositionX(price->getPositionX() + 5);
+    if (SpriteFrame* picture = findPicture("images/icon_coin.png")) {
+      Sprite* coin = Sprite::createWithSpriteFrame(picture);
+      coin->setScale(0.42f);
+      coin->setPosition(price->getPositionX() - 18, price->getPositionY());
+      layerBottom->addChild(coin, 2);
+    }
   }
   adjustPropPricesForStage();
 }

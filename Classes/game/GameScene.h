@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Classes/board/Board.h"
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardRules.h"
+#include "Classes/dialogs/GameDialogHost.h"
 #include "Classes/game/Bubble.h"
+#include "Classes/game/PlayState.h"
 #include "Classes/services/StageInfo.h"
 #include "engine/base/Inspect.h"
 #include "engine/input/EventDispatcher.h"
@@ -32,7 +35,8 @@ class GameScene : public engine::Layer,
                   public engine::SelectorResolver,
                   public engine::NodeLoaderListener,
                   public BoardGrid,
-                  public engine::Inspectable {
+                  public engine::Inspectable,
+                  public GameDialogHost {
  public:
   // A scene holding a new game screen for the stage that "mode" and "level"/"utl" select; null
   // when the screen cannot be built (missing stage, broken map, empty colour list), with the
@@ -50,6 +54,42 @@ class GameScene : public engine::Layer,
   engine::MenuHandler onResolveMenuItemSelector(engine::Ref* target, const char* selectorName) override;
   void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
   bool isBuilt() const { return built_; }
+
+  // What the play stands at (PlayState.h), and the board's bubbles in boardBubbles order.
+  PlayState state() const;
+  std::vector<PlacedBubble> boardContents() const;
+  // The board as the shot resolver reads it (its anchors and the spawners' colours included).
+  Board boardValue() const;
+  // The guide's dots as drawn, in the board's coordinates, in drawing order.
+  std::vector<engine::Vec2> guideDots() const;
+  // The layer the board, the shooter's bubbles and the score labels are drawn in (the camera
+  // moves it), for whoever looks at the drawing.
+  const engine::Layer* boardView() const { return boardLayer; }
+
+  // The commands: what a player's touches, the keys, the driver and the tools do to the game, each
+  // refused (false, nothing changed) when the game takes no such input now.
+  // Aims at a point of the screen as a finger does: the first call puts the finger down (refused
+  // on the swap button, outside the aiming band or while the game takes no aim), later ones move
+  // it. False when the game does not aim.
+  bool aim(engine::Vec2 point);
+  // The point that aims from the shooter at `degrees` (90 = straight up): on the ray from the
+  // shooter's origin, 150 design units out unless that leaves the aiming band.
+  engine::Vec2 aimPoint(double degrees) const { return aimPointFrom(shooterOrigin, degrees); }
+  static engine::Vec2 aimPointFrom(engine::Vec2 origin, double degrees);
+  // Lifts the finger that aim() put down: fires along its last point. False when nothing flies.
+  bool fire();
+  // The finger leaves without firing.
+  void cancelAim();
+  // Turns the keyboard's aim by `degrees` (positive = to the left) and fires along it; both
+  // refused while a finger aims or something covers the screen.
+  bool turnAim(float degrees);
+  bool fireAlongAim();
+  // Swaps the ready and the waiting bubble.
+  bool swap();
+  // Buys and uses a prop; with too few coins the not-enough-coins dialog opens instead (false).
+  bool useProp(Prop prop);
+  // The settings dialog over the game.
+  void openSettings();
   // The player can aim and fire now: controls on, no shot flying, the camera at rest.
   bool isAcceptingInput() const;
 
@@ -84,12 +124,11 @@ class GameScene : public engine::Layer,
   void setEnable();
   void setDisableEnable();
   bool judgeFinish();
-  void updateCoins();
+  void updateCoins() override;
 
   // Shooter and camera (GameSceneShooter.cpp).
   bool initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
   bool initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
-  void swapReadyWaitBubble();
   void changeWaitToReady();
   void renewWaitBubble();
   engine::Sprite* createSmallBall(int color);
@@ -105,9 +144,6 @@ class GameScene : public engine::Layer,
   // props. The aim's angle is shown while the keyboard aims.
   static constexpr float kLowestKeyboardAngle = 17.5f;  // the shooter refuses flatter shots
   void onKeyboardKey(engine::KeyCode key);
-  // Turns the aim by `degrees` (positive = to the left); false when the game takes no aim now.
-  bool keyboardTurn(float degrees);
-  bool keyboardFire();
   bool isKeyboardAiming() const { return keyboardAiming_; }
 
   // Flight (GameSceneFlight.cpp).
@@ -144,24 +180,19 @@ class GameScene : public engine::Layer,
   // Level end (GameSceneEnd.cpp).
   std::vector<RowCol> findAllLeftBubbles() const;
   void win();
-  void fail();
-  void addGameContinueBubbles(int n);
-  void onBack();
+  void fail() override;
+  void addGameContinueBubbles(int n) override;
+  void onBack() override;
   // Replaces the scene with the map of the current mode; with no map registered, records it.
-  void leaveToMap();
+  void leaveToMap() override;
   // Where the game screen puts the dialogs it opens: above its bars.
   static constexpr int kDialogZOrder = 50;
   // The not-enough-coins dialog over the game screen (the continue dialog's coins fell short).
-  void openNoCoinsDialog();
+  void openNoCoinsDialog() override;
   bool isShouldShowInterstitialAdWhenLevelFinish();
   void showScreenAd();
   // The process-wide count of finished games behind the interstitial rule; tests start afresh.
   static void resetInterstitialCounter();
-  // The dialog the screen has opened last but cannot show yet, and its arguments (the dialogs
-  // still to come plug in here); empty once a real dialog is shown.
-  std::string pendingDialog;
-  std::vector<int> pendingDialogArguments;
-  size_t dialogsOpened = 0;
 
   // Scoring (GameSceneScore.cpp).
   void initScoreLabels();
@@ -184,6 +215,8 @@ class GameScene : public engine::Layer,
   // The board's bubbles in boardBubbles order (row, column, color, type, countdown, x, y).
   json_t* describeBoard() const;
 
+ private:
+  // The play state that state() reports, and what it is built from.
   // --- board state ---
   std::array<std::array<Bubble*, BOARD_COLUMNS>, BOARD_ROWS> board{};
   std::vector<Bubble*> boardBubbles;
@@ -222,7 +255,12 @@ class GameScene : public engine::Layer,
   engine::Node* guideNode = nullptr;
   engine::Vec2 shotVelocity;
 
- private:
+  // The dialog the screen has opened last but could not show, and its arguments; empty once a
+  // real dialog is shown.
+  std::string pendingDialog;
+  std::vector<int> pendingDialogArguments;
+  size_t dialogsOpened = 0;
+
   void holdShotChain();
   void releaseShotChain();
   // When nothing holds the chain: the judgement, then the controls if the level goes on.
@@ -235,10 +273,18 @@ class GameScene : public engine::Layer,
   void adjustPropPricesForStage();
   void setPriceLabel(int tag, int price);
   void aimAt(engine::Vec2 point);
+  // A short note above the prop's price label `tag` that the price went up.
+  void notePriceRise(int tag);
+  // Clears the guide dots and the angle readout, and ends a touch's aim, as a dialog opens.
+  void dropAim();
+  // The cannon's angle for an aim in `direction` (degrees, 90 = up), within its firing limits.
+  static float aimAngle(engine::Vec2 direction);
   // Fires the ready bubble along `direction` when the game takes a shot now.
   void fireToward(engine::Vec2 direction);
   void initKeyboard();
-  bool acceptsKeyboard() const;
+  // The screen takes input of its own: its touches are on (the controls) and no dialog or tutorial
+  // card covers it.
+  bool isUncovered() const;
   void showKeyboardAngle(bool shown);
   // A touch may aim: a bubble in the shooter, the game open, no shot's chain running.
   bool isAimable() const;
@@ -260,10 +306,21 @@ class GameScene : public engine::Layer,
   int litStarCount() const;
   // Where a score label shows points scored at `position` (boardLayer coordinates).
   engine::Vec2 scoreLabelPlace(const engine::Label* label, engine::Vec2 position) const;
-  void openDialog(const std::string& name, std::vector<int> arguments);
+  // The dialogs the screen opens (GameSceneDialogs.cpp), each handed this screen as its host.
+  // The mode's win dialog, with the coins just awarded (and in the Up mode the rung just won).
+  void openWinDialog(int coins, int rung);
+  void openFailDialog();          // the mode's fail dialog
+  void openContinueDialog();      // out of shots with stars left
+  void openQuitQuestion();        // leaving a started level
+  // Without a map to leave to, the way out ("LevelLayer" or "UpLevelLayer") is recorded instead.
+  void recordWayOut(const char* screen);
+  // Shows `dialog` over the bars; a dialog whose layout could not be read (null) is recorded for
+  // the tools as `name` with its arguments instead. `decides` closes the questions of the level.
+  void presentDialog(BaseLayer* dialog, const char* name, std::vector<int> arguments, bool decides);
   // Removes the settings dialog and the quit question, when open.
   void closeQuestionsOfTheLevel();
-  void buyShooterProp(BUBBLE_COLOR color);
+  bool buyShooterProp(BUBBLE_COLOR color);
+  bool buyGuideLine();
   // The number of shooter entry i, taken cyclically.
   int shotColorEntry(int entryIndex) const;
   // The colour of shooter entry i; 9 draws a random basic colour.
@@ -282,6 +339,7 @@ class GameScene : public engine::Layer,
   engine::Label* levelLabel = nullptr;
   engine::Label* scoreLabel = nullptr;
   engine::Label* coinsLabel = nullptr;
+  engine::Label* starsLeftLabel = nullptr;  // null when the layout has none
 
   engine::RefPtr<engine::TMXTiledMap> tileMap;
   engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap
@@ -303,6 +361,7 @@ class GameScene : public engine::Layer,
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;
+  engine::Vec2 fingerAt_;  // where the aiming finger was last
   engine::Node* angleTag_ = nullptr;     // a child of this screen, holding angleLabel_
   engine::Label* angleLabel_ = nullptr;
 };

@@ -4,18 +4,11 @@
 #include <climits>
 #include <cstdio>
 
-#include "Classes/dialogs/GameFailLayer.h"
-#include "Classes/dialogs/GameFailUpLayer.h"
-#include "Classes/dialogs/GameWinLayer.h"
-#include "Classes/dialogs/GameWinUpLayer.h"
-#include "Classes/dialogs/NoCoinsLayout.h"
 #include "Classes/services/Analytics.h"
 #include "Classes/services/Screens.h"
 #include "Classes/services/GameData.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/bridge/NDKHelper.h"
-#include "Classes/dialogs/GameBackLayer.h"
-#include "Classes/dialogs/PauseLayer.h"
 #include "engine/actions/Action.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
@@ -49,49 +42,6 @@ std::string numbered(const char* format, int number) {
 }  // namespace
 
 std::vector<RowCol> GameScene::findAllLeftBubbles() const { return boardCells(); }
-
-void GameScene::closeQuestionsOfTheLevel() {
-  std::vector<RefPtr<Node>> stale;
-  for (Node* child : getChildren()) {
-    auto* back = dynamic_cast<GameBackLayer*>(child);
-    if (dynamic_cast<PauseLayer*>(child) || (back && back->kind() == 1)) stale.emplace_back(child);
-  }
-  for (auto& node : stale) node->removeFromParent();
-}
-
-void GameScene::openDialog(const std::string& name, std::vector<int> arguments) {
-  ++dialogsOpened;
-  // The settings and the quit question may have been opened while the deciding shot was still
-  // running; once the level is decided they ask about a game that is over, and leaving from
-  // them would act beneath the result.
-  bool decides = name == "GameWinLayer" || name == "GameFailLayer" || name == "GameWinUpLayer" ||
-                 name == "GameFailUpLayer" || (name == "GameBackLayer" && !arguments.empty() && arguments[0] == 2);
-  if (decides) closeQuestionsOfTheLevel();
-  BaseLayer* dialog = nullptr;
-  if (name == "GameWinLayer") {
-    dialog = GameWinLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
-  } else if (name == "GameFailLayer") {
-    dialog = GameFailLayer::getLayer();
-  } else if (name == "GameBackLayer") {
-    dialog = GameBackLayer::getLayer(arguments.at(0), getLevelState());
-  } else if (name == "PauseLayer") {
-    dialog = PauseLayer::getLayer();
-  } else if (name == "GameWinUpLayer") {
-    dialog = GameWinUpLayer::getLayer(arguments.empty() ? 0 : arguments[0]);
-  } else if (name == "GameFailUpLayer") {
-    dialog = GameFailUpLayer::getLayer();
-  } else if (name == "NoCoinsLayout") {
-    dialog = NoCoinsLayout::getLayer();
-  }
-  if (showDialog(this, dialog, kDialogZOrder)) {
-    pendingDialog.clear();
-    pendingDialogArguments.clear();
-    return;
-  }
-  // A dialog whose layout could not be read is recorded for the tools instead of shown.
-  pendingDialog = name;
-  pendingDialogArguments = std::move(arguments);
-}
 
 bool GameScene::judgeFinish() {
   if (finished) return true;
@@ -132,7 +82,7 @@ bool GameScene::judgeFinish() {
     return false;
   } else {
     getLevelState();
-    openDialog("GameBackLayer", {2});
+    openContinueDialog();
     eventAnalytics().logEvent("game_finish_fail", {{"level", std::to_string(stage->stageid)}});
     gameAnalytics().failMission(numbered("mission%d", stage->stageid), "fail");
   }
@@ -151,8 +101,9 @@ void GameScene::win() {
   bool upMode = data->getCurrentMode() == 1;
   if (upMode || stage->stageid == data->getMaxLevel()) data->addLifeCount(1);
   data->updateLifeCount();
+  int rung = data->getUpLevel();
   if (upMode) {
-    data->setUpLevel(data->getUpLevel() + 1);
+    data->setUpLevel(rung + 1);
   } else {
     if (data->getMaxLevel() < stage->stageid + 1) {
       data->setMaxLevel(stage->stageid + 1);
@@ -166,7 +117,7 @@ void GameScene::win() {
   data->addCoinsCount(coins);
   updateCoins();
   gameAnalytics().rewardCurrency(coins, "过关奖励");
-  openDialog(upMode ? "GameWinUpLayer" : "GameWinLayer", {coins});
+  openWinDialog(coins, rung);
   gameAnalytics().completeMission(numbered("level%d", stage->stageid));
   gameAnalytics().completeMission(numbered("mission%d", stage->stageid));
   showScreenAd();
@@ -192,9 +143,9 @@ void GameScene::fail() {
       data->setUpDiff(-back);
       data->setUpStatus(2);
     }
-    openDialog("GameFailUpLayer", {});
+    openFailDialog();
   } else {
-    openDialog("GameFailLayer", {});
+    openFailDialog();
   }
   gameAnalytics().failMission(numbered("level%d", stage->stageid), "fail");
   showScreenAd();
@@ -217,12 +168,10 @@ void GameScene::addGameContinueBubbles(int n) {
   settleShotChain();
 }
 
-void GameScene::openNoCoinsDialog() { openDialog("NoCoinsLayout", {}); }
-
 void GameScene::onBack() {
   if (levelStarted) {
     getLevelState();
-    openDialog("GameBackLayer", {1});
+    openQuitQuestion();
     gameAnalytics().failMission(numbered("level%d", stage->stageid), "quit");
     gameAnalytics().failMission(numbered("mission%d", stage->stageid), "quit");
     return;
@@ -234,7 +183,7 @@ void GameScene::leaveToMap() {
   bool upMode = GameData::getInstance()->getCurrentMode() == 1;
   if (replaceWithScreen(upMode ? Screen::UpMap : Screen::LevelMap)) return;
   // Without a registered map (tests, tools) the way out is recorded.
-  openDialog(upMode ? "UpLevelLayer" : "LevelLayer", {});
+  recordWayOut(upMode ? "UpLevelLayer" : "LevelLayer");
 }
 
 bool GameScene::isShouldShowInterstitialAdWhenLevelFinish() {

@@ -45,7 +45,7 @@ void GameScene::initKeyboard() {
   angleTag_->addChild(angleLabel_);
 }
 
-bool GameScene::acceptsKeyboard() const {
+bool GameScene::isUncovered() const {
   if (hasTutorialCard() || !touchListener || !touchListener->isEnabled()) return false;
   for (const Node* child : getChildren())
     if (isDialog(child)) return false;
@@ -57,30 +57,32 @@ bool GameScene::acceptsKeyboard() const {
 }
 
 void GameScene::onKeyboardKey(KeyCode key) {
-  if (!acceptsKeyboard()) return;
+  if (!isUncovered()) return;
   bool fine = Director::getInstance().getEventDispatcher().isFineModifierHeld();
   float step = fine ? 0.1f : 1.0f;
-  auto press = [this](int tag) {
+  // A key does what its button does, and only while the button is there to press.
+  auto press = [this](int tag, const auto& command) {
     Node* button = layerBottom ? layerBottom->getChildByTag(tag) : nullptr;
     if (!button || !button->isVisible()) return;
     if (auto* control = dynamic_cast<ControlButton*>(button); control && !control->isEnabled()) return;
-    onButtonClicked(button, ControlEvent::TouchUpInside);
+    playEffect("sounds/button_click.wav");
+    command();
   };
   switch (key) {
-    case KeyCode::Left: keyboardTurn(step); break;
-    case KeyCode::Right: keyboardTurn(-step); break;
+    case KeyCode::Left: turnAim(step); break;
+    case KeyCode::Right: turnAim(-step); break;
     case KeyCode::Space:
-    case KeyCode::Enter: keyboardFire(); break;
-    case KeyCode::Tab: press(kSwapTag); break;
-    case KeyCode::Digit1: press(kPropTags[0]); break;
-    case KeyCode::Digit2: press(kPropTags[1]); break;
-    case KeyCode::Digit3: press(kPropTags[2]); break;
+    case KeyCode::Enter: fireAlongAim(); break;
+    case KeyCode::Tab: press(kSwapTag, [this] { swap(); }); break;
+    case KeyCode::Digit1: press(kPropTags[0], [this] { useProp(Prop::GuideLine); }); break;
+    case KeyCode::Digit2: press(kPropTags[1], [this] { useProp(Prop::Bomb); }); break;
+    case KeyCode::Digit3: press(kPropTags[2], [this] { useProp(Prop::ColorBubble); }); break;
     default: break;
   }
 }
 
-bool GameScene::keyboardTurn(float degrees) {
-  if (aiming_ || !isAimable() || !acceptsKeyboard()) return false;
+bool GameScene::turnAim(float degrees) {
+  if (aiming_ || !isAimable() || !isUncovered()) return false;
   // Tenths of a degree exactly, so that ten fine steps make one whole one.
   float angle = std::round((shotAngle + degrees) * 10) / 10;
   angle = std::fmin(std::fmax(angle, kLowestKeyboardAngle), 180 - kLowestKeyboardAngle);
@@ -94,8 +96,8 @@ bool GameScene::keyboardTurn(float degrees) {
   return true;
 }
 
-bool GameScene::keyboardFire() {
-  if (aiming_ || !isAimable() || !acceptsKeyboard() || leftBubbleCount <= 0) return false;
+bool GameScene::fireAlongAim() {
+  if (aiming_ || !isAimable() || !isUncovered() || leftBubbleCount <= 0) return false;
   float angle = std::fmin(std::fmax(shotAngle, kLowestKeyboardAngle), 180 - kLowestKeyboardAngle);
   showKeyboardAngle(false);
   fireToward(directionAt(angle));

@@ -76,6 +76,7 @@ void GameScene::callbackRemoveBubble(Node* node) {
   }
   if (bubble->getBubbleType() == TYPE_STAR) {
     --starsLeft;
+    if (starsLeftLabel) starsLeftLabel->setString(std::to_string(std::max(starsLeft, 0)));
     playEffect("sounds/powerup_star.mp3");
     showHappyStar(position);
     judgeFinish();

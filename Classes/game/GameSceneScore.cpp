@@ -86,6 +86,8 @@ void GameScene::showScore(int points, Vec2 position) {
 }
 
 void GameScene::showBonus(int points, float y) {
+  // One bubble dropped or popped alone earns no bonus: a "0" would only puzzle the player.
+  if (points == 0) return;
   bonusLabel->setVisible(true);
   bonusLabel->setString(std::to_string(points));
   bonusLabel->setAnchorPoint({0.5f, 0.5f});

@@ -1,5 +1,6 @@
 // The shooter: its two bubbles and their colours, aiming by touch, the guide, and the camera
 // that scrolls the board and keeps the shooter bubbles in place.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,10 +46,11 @@ Bubble* GameScene::createShooterBubble(int entryIndex) {
   return bubble;
 }
 
-void GameScene::swapReadyWaitBubble() {
-  if (!isGameOpen() || isShotChainRunning() || boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return;
+bool GameScene::swap() {
+  if (!isGameOpen() || isShotChainRunning() || boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return false;
   std::swap(readyBubble, waitBubble);
   updateCamera(false);
+  return true;
 }
 
 void GameScene::changeWaitToReady() {
@@ -112,11 +114,26 @@ void GameScene::refreshNavSmallBalls(Vec2 direction) {
   }
 }
 
+float GameScene::aimAngle(Vec2 direction) {
+  // A direction too flat to fire (or below the horizon) turns the cannon only as far as its
+  // flattest shot on that side, so the ready bubble never swings under the bottom bar.
+  if (!(direction.y > 0.3f)) return direction.x >= 0 ? kLowestKeyboardAngle : 180 - kLowestKeyboardAngle;
+  return std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+}
+
+void GameScene::dropAim() {
+  // A dialog covers the board: the aim beneath it is gone, and a finger still down on the board
+  // fires nothing when it lifts.
+  aiming_ = false;
+  if (guideNode) guideNode->removeAllChildren();
+  showKeyboardAngle(false);
+}
+
 void GameScene::aimAt(Vec2 point) {
   // The guide is drawn for this touch's direction, from where the camera is about to swing the
   // ready bubble, before the camera does so.
   Vec2 direction = (point - shooterOrigin).normalized();
-  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shotAngle = aimAngle(direction);
   shooterSprite->setRotation(90 - shotAngle);
   refreshNavSmallBalls(direction);
   updateCamera(false);
@@ -126,38 +143,62 @@ bool GameScene::isAimable() const {
   return readyBubble && isGameOpen() && !isShotChainRunning() && boardLayer->getNumberOfRunningActions() == 0;
 }
 
-bool GameScene::onTouchBegan(Touch* touch) {
-  if (!isAimable()) return false;
-  Vec2 location = touch->getLocation();
+bool GameScene::aim(Vec2 point) {
+  if (aiming_) {
+    fingerAt_ = point;
+    if (isAimable()) aimAt(point);
+    return true;
+  }
+  // A touch reaches this only when nothing covers the screen; a command is held to the same.
+  if (!isAimable() || !isUncovered()) return false;
   if (Node* swap = layerBottom->getChildByTag(1)) {
     Size size = swap->getBoundingBox().size;
-    Vec2 local = swap->convertToNodeSpace(location);
+    Vec2 local = swap->convertToNodeSpace(point);
     if (Rect(-10, -10, size.width + 20, size.height + 30).containsPoint(local)) return false;
   }
-  if (location.y < 100 || location.y >= winSize().height - 32) return false;
+  if (point.y < 100 || point.y >= winSize().height - 32) return false;
   guideNode->removeAllChildren();
   guideNode->setRotation(0);
   showKeyboardAngle(false);
-  aimAt(location);
+  aimAt(point);
   aiming_ = true;
+  fingerAt_ = point;
   return true;
 }
 
-void GameScene::onTouchMoved(Touch* touch) {
-  if (!aiming_ || !isAimable()) return;
-  aimAt(touch->getLocation());
+Vec2 GameScene::aimPointFrom(Vec2 origin, double degrees) {
+  double radians = degrees * M_PI / 180, sine = std::sin(radians), cosine = std::cos(radians);
+  // Level with the shooter or below it, no point of the ray lies in the band (and the game fires
+  // no such shot): the point 150 out stands for the direction.
+  if (!(sine > 0))
+    return {static_cast<float>(origin.x + 150 * cosine), static_cast<float>(origin.y + 150 * sine)};
+  // The band is 100 <= y < window height - 32; 150 out along the ray unless that leaves it.
+  double top = winSize().height - 33;
+  double y = std::clamp(origin.y + 150 * sine, 101.0, top);
+  double distance = (y - origin.y) / sine;
+  return {static_cast<float>(origin.x + distance * cosine), static_cast<float>(y)};
 }
 
-void GameScene::onTouchEnded(Touch* touch) {
-  bool aimed = aiming_;
+bool GameScene::fire() {
+  if (!aiming_) return false;
   aiming_ = false;
-  if (!aimed) return;
-  fireToward((touch->getPreviousLocation() - shooterOrigin).normalized());
+  fireToward((fingerAt_ - shooterOrigin).normalized());
+  return isShotChainRunning();
 }
+
+void GameScene::cancelAim() { aiming_ = false; }
+
+bool GameScene::onTouchBegan(Touch* touch) { return aim(touch->getLocation()); }
+
+void GameScene::onTouchMoved(Touch* touch) {
+  if (aiming_) aim(touch->getLocation());
+}
+
+void GameScene::onTouchEnded(Touch*) { fire(); }
 
 void GameScene::fireToward(Vec2 direction) {
   if (!isAimable() || leftBubbleCount <= 0) return;
-  shotAngle = std::atan2(direction.y, direction.x) * kDegreesPerRadian;
+  shotAngle = aimAngle(direction);
   shooterSprite->setRotation(90 - shotAngle);
   guideNode->removeAllChildren();
   poppedCount = 0;

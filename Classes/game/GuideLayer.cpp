@@ -74,6 +74,11 @@ bool GuideLayer::init(int level) {
   listener->setSwallowTouches(true);
   listener->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch->getLocation()); };
   Director::getInstance().getEventDispatcher().addEventListenerWithFixedPriority(listener, -129, this);
+  auto* keys = EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](KeyCode key, Event*) {
+    if (key == KeyCode::Enter || key == KeyCode::Space) close();
+  };
+  Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
 
   hand_ = Sprite::create("share/hand.png");
   hand_->setAnchorPoint({0, 1});
@@ -119,13 +124,17 @@ bool GuideLayer::init(int level) {
 }
 
 bool GuideLayer::onTouchBegan(Vec2 location) {
-  if (closing_) return true;
-  if (!hand_->isVisible()) {
-    closing_ = true;
-    runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create()));
-  } else if (hole_.containsPoint(location)) {
-    closing_ = true;
-    removeFromParent();
-  }
+  // A tool card waits for the tap on the button it points at; a plain card takes any tap.
+  if (!hand_->isVisible() || hole_.containsPoint(location)) close();
   return true;
+}
+
+void GuideLayer::close() {
+  if (closing_) return;
+  closing_ = true;
+  if (hand_->isVisible()) {
+    removeFromParent();
+  } else {
+    runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create()));
+  }
 }

@@ -1,6 +1,8 @@
 // The tutorial overlay of a level: a card with a picture and a short text, and on the levels
 // that introduce a prop a darkened screen with a hole over the prop's button and a pointing hand.
 // It swallows every touch while shown (fixed priority -129, ahead of the game's own handling).
+// Enter and Space (a gamepad's A) close it as a tap does: on their release, so that the press,
+// which the game refuses while the card is up, never reaches a board without the card.
 #pragma once
 #include "engine/base/Types.h"
 #include "engine/node/Node.h"
@@ -28,6 +30,8 @@ class GuideLayer : public engine::Layer {
 
  private:
   bool onTouchBegan(engine::Vec2 location);
+  // Closes the card: a plain one after a short moment, a tool card at once.
+  void close();
 
   int guideNumber_ = 0;
   int toolGuideIndex_ = 3;

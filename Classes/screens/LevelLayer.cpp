@@ -125,6 +125,10 @@ void LevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   if (lbVersion) lbVersion->setString(formatLocalizedText("app_version", kVersion));
   onTimeTick(0);
   schedule([this](float dt) { onTimeTick(dt); }, 1, "onTimeTick");
+  GameData::watchCoinsAndLives(this, [this] {
+    updateCoins();
+    mapstatus::showLives(layerHearts.get(), lbLeftTime.get());
+  });
 
   Size window = Director::getInstance().getWinSize();
   container_.reset(Layer::create());
@@ -165,6 +169,8 @@ void LevelLayer::onEnter() {
   GameData* data = GameData::getInstance();
   if (data->getMaxLevel() >= 2 &&
       getTimeIntForCheck(data->getLastCheckinTimeNew()) != getTimeIntForCheck(GameData::now())) {
+    // The day's check-in is this one: the map's next entrances that day open nothing.
+    data->setLastCheckinTimeNew(GameData::now());
     openMapDialog("CheckinLayer", 0);
   }
 }

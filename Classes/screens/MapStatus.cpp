@@ -1,5 +1,6 @@
 #include "Classes/screens/MapStatus.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Classes/services/GameData.h"
@@ -20,33 +21,34 @@ void showCoins(engine::Label* coins) {
   if (coins) coins->setString(std::to_string(GameData::getInstance()->getCoinsCount()));
 }
 
-void tickLives(engine::Node* hearts, engine::Label* leftTime) {
+void showLives(engine::Node* hearts, engine::Label* leftTime) {
   GameData* data = GameData::getInstance();
-  auto showFull = [leftTime] {
-    if (leftTime) leftTime->setString(LocalizedString("heart_full", ""));
-  };
-  if (data->getLifeCount() >= GameData::kMaxLives) {
-    showFull();
-  } else {
-    int64_t elapsed = int64_t{GameData::now()} - data->getLifeShortageTime();
-    if (elapsed < 0) {
-      // The clock went back: the lives clock restarts now rather than showing more than a life's wait.
-      data->updateLifeCount();
-      elapsed = 0;
-    }
-    if (leftTime) leftTime->setString(timeToNextLife(elapsed));
-    if (elapsed >= GameData::kLifeInterval) {
-      data->updateLifeCount();
-      if (data->getLifeCount() >= GameData::kMaxLives) showFull();
+  int lives = data->getLifeCount();
+  if (leftTime) {
+    if (lives >= GameData::kMaxLives) {
+      leftTime->setString(LocalizedString("heart_full", ""));
+    } else {
+      // The clock reads earlier than the lives clock's start (it went back): the start is kept,
+      // and the wait shown is one whole interval rather than more than a life's wait.
+      int64_t elapsed = std::max<int64_t>(0, int64_t{GameData::now()} - data->getLifeShortageTime());
+      leftTime->setString(timeToNextLife(elapsed));
     }
   }
   if (!hearts) return;
-  int lives = data->getLifeCount();
   for (int i = 0; i < GameData::kMaxLives; ++i) {
     if (auto* heart = dynamic_cast<engine::Sprite*>(hearts->getChildByTag(i))) {
       heart->setSpriteFrame(i < lives ? "images/heart_full.png" : "images/heart_empty.png");
     }
   }
+}
+
+void tickLives(engine::Node* hearts, engine::Label* leftTime) {
+  GameData* data = GameData::getInstance();
+  if (data->getLifeCount() < GameData::kMaxLives &&
+      int64_t{GameData::now()} - data->getLifeShortageTime() >= GameData::kLifeInterval) {
+    data->updateLifeCount();
+  }
+  showLives(hearts, leftTime);
 }
 
 }  // namespace mapstatus

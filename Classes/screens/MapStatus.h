@@ -1,5 +1,5 @@
 // What both maps show around their content: the coin count and the lives row with the time to the
-// next life, refreshed by the maps' one-second clock.
+// next life, refreshed by the maps' one-second clock and whenever coins or lives change.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,9 +15,10 @@ namespace mapstatus {
 std::string timeToNextLife(int64_t elapsed);
 // The coin count in decimal.
 void showCoins(engine::Label* coins);
-// One tick of the lives clock: the time to the next life (or the lives-full text) in `leftTime`,
-// a life gained once a whole interval has run, and the hearts tagged 0 to 4 of `hearts` full or
-// empty. Either node may be missing.
+// The time to the next life (or the lives-full text) in `leftTime`, and the hearts tagged 0 to 4 of
+// `hearts` full or empty. Either node may be missing.
+void showLives(engine::Node* hearts, engine::Label* leftTime);
+// One tick of the lives clock: a life gained once a whole interval has run, then showLives.
 void tickLives(engine::Node* hearts, engine::Label* leftTime);
 
 }  // namespace mapstatus

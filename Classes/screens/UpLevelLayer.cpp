@@ -105,6 +105,10 @@ void UpLevelLayer::onNodeLoaded(Node*, NodeLoader*) {
   if (lbInfo) lbInfo->setString(LocalizedString("up_level_fail_info", ""));
   onTimeTick(0);
   schedule([this](float dt) { onTimeTick(dt); }, 1, "onTimeTick");
+  GameData::watchCoinsAndLives(this, [this] {
+    updateCoins();
+    mapstatus::showLives(layerHearts.get(), lbLeftTime.get());
+  });
   if (iconNew) iconNew->setVisible(false);
   if (Node* button = layerButtons ? layerButtons->getChildByTag(11) : nullptr) button->setVisible(false);
   if (levels) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/platform/Device.h"
 #include "engine/storage/FileUtils.h"
 
 AnalyticsRecorder& AnalyticsRecorder::getInstance() {
@@ -65,6 +66,8 @@ std::string AnalyticsRecorder::getConfigParam(const std::string& key) {
 void AnalyticsRecorder::start(const std::string& appId, const std::string& channel) {
   record("game", "start", {{"appId", appId}, {"channel", channel}});
 }
+// The device as the host names it.
+std::string AnalyticsRecorder::getDeviceId() { return engine::getDeviceId(); }
 void AnalyticsRecorder::setVerboseLog(bool on) { record("game", "setVerboseLog", {{"on", on ? "true" : "false"}}); }
 void AnalyticsRecorder::setAccount(const std::string& accountId) { record("game", "setAccount", {{"account", accountId}}); }
 void AnalyticsRecorder::setAccountTypeAnonymous() { record("game", "setAccountType", {{"type", "anonymous"}}); }

@@ -63,7 +63,7 @@ class AnalyticsRecorder : public EventAnalytics, public OnlineConfig, public Gam
   std::string getConfigParam(const std::string& key) override;
   void start(const std::string& appId, const std::string& channel) override;
   void setVerboseLog(bool on) override;
-  std::string getDeviceId() override { return "desktop-device"; }
+  std::string getDeviceId() override;
   void setAccount(const std::string& accountId) override;
   void setAccountTypeAnonymous() override;
   void setLevel(int level) override;

@@ -1,11 +1,14 @@
 #include "Classes/services/GameData.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <set>
 
 #include "Classes/services/StoredKeys.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/node/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/storage/UserDefault.h"
 
@@ -47,6 +50,28 @@ int saturatingAdd(int a, int b) {
   return static_cast<int>(sum);
 }
 
+struct Watcher {
+  engine::WeakPtr<engine::Node> owner;
+  std::function<void()> refresh;
+};
+std::vector<Watcher>& watchers() {
+  static std::vector<Watcher> list;
+  return list;
+}
+
+void coinsOrLivesChanged() {
+  static bool running = false;
+  if (running) return;  // a refresh that changed them anyway: the watchers read the latest values
+  running = true;
+  std::erase_if(watchers(), [](const Watcher& w) { return !w.owner.get(); });
+  std::vector<Watcher> now = watchers();  // a refresh may register or drop owners
+  for (const Watcher& w : now) {
+    engine::Node* owner = w.owner.get();
+    if (owner && owner->isRunning()) w.refresh();
+  }
+  running = false;
+}
+
 }  // namespace
 
 int starsForScore(int32_t score, const StageInfo& stage) {
@@ -70,18 +95,11 @@ int GameData::getLifeCount() { return getIntOr("life", kMaxLives); }
 
 void GameData::setLifeCount(int count) {
   int stored = getLifeCount();
-  if (count > kMaxLives) {
-    setIntKey("life", kMaxLives);
-    return;
-  }
-  if (count < 0) {
-    if (stored == kMaxLives) setLifeShortageTime(now());
-    setIntKey("life", 0);
-    return;
-  }
+  int lives = std::clamp(count, 0, kMaxLives);
   // The clock starts the moment the count drops below five.
-  if (stored == kMaxLives && count != kMaxLives) setLifeShortageTime(now());
-  setIntKey("life", count);
+  if (stored == kMaxLives && lives != kMaxLives) setLifeShortageTime(now());
+  setIntKey("life", lives);
+  coinsOrLivesChanged();
 }
 
 void GameData::addLifeCount(int delta) { setLifeCount(saturatingAdd(getLifeCount(), delta)); }
@@ -90,11 +108,9 @@ void GameData::updateLifeCount() {
   if (getLifeCount() >= kMaxLives) return;
   int current = now();
   long long elapsed = static_cast<long long>(current) - getLifeShortageTime();
-  if (elapsed < 0) {
-    // The device clock went back: give nothing, take nothing, start the interval again now.
-    setLifeShortageTime(current);
-    return;
-  }
+  // The device clock reads earlier than the stored start: it went back, and may come forward again.
+  // Keeping the start means that the round trip earns nothing that the real time did not.
+  if (elapsed < 0) return;
   long long gained = elapsed / kLifeInterval;
   addLifeCount(gained > INT_MAX ? INT_MAX : static_cast<int>(gained));
   setLifeShortageTime(static_cast<int>(current - (elapsed - gained * kLifeInterval)));
@@ -105,7 +121,14 @@ void GameData::setLifeShortageTime(int time) { setIntKey("lst", time); }
 
 int GameData::getCoinsCount() { return getIntOr("coins", 50); }
 // A balance is never below 0: a price a caller did not check against it takes what there is.
-void GameData::setCoinsCount(int coins) { setIntKey("coins", coins < 0 ? 0 : coins); }
+void GameData::setCoinsCount(int coins) {
+  setIntKey("coins", coins < 0 ? 0 : coins);
+  coinsOrLivesChanged();
+}
+
+void GameData::watchCoinsAndLives(engine::Node* owner, std::function<void()> refresh) {
+  if (owner && refresh) watchers().push_back({engine::WeakPtr<engine::Node>(owner), std::move(refresh)});
+}
 void GameData::addCoinsCount(int delta) { setCoinsCount(saturatingAdd(getCoinsCount(), delta)); }
 
 int GameData::getCurrentLevel() { return getIntOr("level", 1); }

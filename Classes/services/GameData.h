@@ -4,11 +4,16 @@
 // Main thread only; the singleton lives for the process.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/services/StageInfo.h"
+
+namespace engine {
+class Node;
+}
 
 class GameData {
  public:
@@ -30,6 +35,12 @@ class GameData {
   int getCoinsCount();
   void setCoinsCount(int coins);
   void addCoinsCount(int delta);
+
+  // Runs `refresh` right after every change of the coins or the lives while `owner` is on screen,
+  // so that a label showing them has the new value in the frame it changes, whoever changed it (a
+  // purchase, a life bought in a dialog, the host crediting a video). The registration ends with
+  // the owner. `refresh` only shows values: it must not change coins or lives itself.
+  static void watchCoinsAndLives(engine::Node* owner, std::function<void()> refresh);
 
   int getCurrentLevel();
   void setCurrentLevel(int level);

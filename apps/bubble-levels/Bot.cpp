@@ -73,17 +73,18 @@ std::vector<double> smoothed(const std::vector<double>& values, double noise) {
 
 BotChoice Bot::choose(const GameScene& game) const {
   Board board = boardOf(game);
-  ShotPlayState play = playStateOf(game);
+  PlayState state = game.state();
+  ShotPlayState play = playStateOf(state);
   Random48 random(engine::random48State());
   std::vector<Option> options;
-  if (game.readyBubble) options.push_back({game.readyBubble->getBubbleColor(), false, -1});
-  if (policy_ == BotPolicy::Default && game.waitBubble && game.readyBubble && game.waitBubble->getBubbleColor() != game.readyBubble->getBubbleColor()) {
-    options.push_back({game.waitBubble->getBubbleColor(), true, -1});
+  if (state.hasReady) options.push_back({state.ready.color, false, -1});
+  if (policy_ == BotPolicy::Default && state.hasWait && state.hasReady && state.wait.color != state.ready.color) {
+    options.push_back({state.wait.color, true, -1});
   }
-  if (game.readyBubble && game.bombPrice() == 0 && game.readyBubble->getBubbleColor() != COLOR_BOMB) {
+  if (state.hasReady && game.bombPrice() == 0 && state.ready.color != COLOR_BOMB) {
     options.push_back({COLOR_BOMB, false, 3});
   }
-  if (game.readyBubble && game.colorPrice() == 0 && game.readyBubble->getBubbleColor() != COLOR_COLORFUL) {
+  if (state.hasReady && game.colorPrice() == 0 && state.ready.color != COLOR_COLORFUL) {
     options.push_back({COLOR_COLORFUL, false, 4});
   }
   BotChoice best;
@@ -92,7 +93,7 @@ BotChoice Bot::choose(const GameScene& game) const {
   static const std::vector<double> sweep = angles();
   std::vector<Aim> aims;
   aims.reserve(sweep.size());
-  for (double a : sweep) aims.push_back(aimFor(game, a));
+  for (double a : sweep) aims.push_back(aimFor(state, a));
   int countdown = lowestCountdown(board);
 
   struct Candidate {
@@ -107,7 +108,7 @@ BotChoice Bot::choose(const GameScene& game) const {
     std::vector<double> values;
     for (const Aim& aim : aims) {
       outcomes[o].push_back(predictShot(board, play, random, options[o].color, aim, nullptr, &cache));
-      values.push_back(valueOf(outcomes[o].back(), game.starsLeft, countdown));
+      values.push_back(valueOf(outcomes[o].back(), state.starsLeft, countdown));
     }
     std::vector<double> smooth = smoothed(values, noise_);
     // The best angle of each distinct outcome.
@@ -133,19 +134,19 @@ BotChoice Bot::choose(const GameScene& game) const {
     const Option& option = options[c.option];
     double total = c.score;
     const ShotOutcome& first = outcomes[c.option][c.angle];
-    bool wins = game.starsLeft > 0 && first.stars >= game.starsLeft;
+    bool wins = state.starsLeft > 0 && first.stars >= state.starsLeft;
     // The bubble that comes next: the one not fired.
-    const Bubble* next = option.swap ? game.readyBubble : game.waitBubble;
-    if (policy_ == BotPolicy::Default && !wins && !first.hitDie && next && game.leftBubbleCount > 1) {
+    const PlacedBubble* next = option.swap ? (state.hasReady ? &state.ready : nullptr) : (state.hasWait ? &state.wait : nullptr);
+    if (policy_ == BotPolicy::Default && !wins && !first.hitDie && next && state.leftBubbleCount > 1) {
       Board after;
       predictShot(board, play, random, option.color, aims[c.angle], &after);
       int rows = first.deepestRow + 1;
       std::unordered_map<uint64_t, ShotOutcome> cache;
       double bestNext = -1e18;
       for (double a = kLowestAngle; a <= kHighestAngle; a += 1.5) {
-        ShotOutcome o = predictShot(after, play, random, next->getBubbleColor(), aimFor(game.shooterOrigin, rows, game.boardHeight, a),
+        ShotOutcome o = predictShot(after, play, random, next->color, aimFor(state.shooterOrigin, rows, state.boardHeight, a),
                                     nullptr, &cache);
-        bestNext = std::max(bestNext, valueOf(o, game.starsLeft - first.stars, countdown - 1));
+        bestNext = std::max(bestNext, valueOf(o, state.starsLeft - first.stars, countdown - 1));
       }
       total += 0.7 * bestNext;
     }

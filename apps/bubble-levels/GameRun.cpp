@@ -28,12 +28,6 @@ constexpr int kMaxShots = 400;
 
 double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// Presses a button of the bar the way its touch would: the handler with the button as sender.
-void press(GameScene* game, int tag) {
-  engine::RefPtr<engine::Node> sender(engine::Node::create());
-  sender->setTag(tag);
-  game->onButtonClicked(sender.get(), engine::ControlEvent::TouchUpInside);
-}
 
 // The recorders of a headless run keep everything until asked; a long check must not pile up.
 void drain(headless::Session& session) {
@@ -111,9 +105,9 @@ void dismissTutorial(DriverLines& lines, GameScene* game) {
 
 // The win's celebration runs until the result dialog opens; its points count.
 bool waitForWinDialog(DriverLines& lines, const GameScene* game) {
-  size_t dialogs = game->dialogsOpened;
+  size_t dialogs = game->state().dialogsOpened;
   long frames = 0;
-  while (game->dialogsOpened == dialogs && frames++ < kSettleFrames) lines.runFrames(1);
+  while (game->state().dialogsOpened == dialogs && frames++ < kSettleFrames) lines.runFrames(1);
   return true;
 }
 
@@ -147,11 +141,12 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
     return result;
   }
   result.played = true;
-  result.move = game->leftBubbleCount;
-  result.onestar = game->stage->onestar;
-  result.twostar = game->stage->twostar;
-  result.threestar = game->stage->threestar;
-  result.bubbles = static_cast<int32_t>(game->boardBubbles.size());
+  PlayState start = game->state();
+  result.move = start.leftBubbleCount;
+  result.onestar = start.stage.onestar;
+  result.twostar = start.stage.twostar;
+  result.threestar = start.stage.threestar;
+  result.bubbles = static_cast<int32_t>(game->boardContents().size());
 
   dismissTutorial(lines, game);
   Bot bot(options.noise, options.policy);
@@ -160,40 +155,46 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   bool celebrated = false;
   for (;;) {
     long frames = 0;
-    while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
-    if (game->finished || !game->isAcceptingInput() || shots >= kMaxShots) break;
+    while (game->isGameOpen() && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
+    if (!game->isGameOpen() || !game->isAcceptingInput() || shots >= kMaxShots) break;
     BotChoice choice = bot.choose(*game);
-    // The driver presses these through their keys, which reach the same handler.
-    if (choice.swap) lines.line("key tab"), press(game, 1);
-    if (choice.propTag >= 0) lines.line(choice.propTag == 3 ? "key 2" : "key 3"), press(game, choice.propTag);
+    // The driver presses these through their keys, which reach the same commands.
+    if (choice.swap) lines.line("key tab"), game->swap();
+    if (choice.propTag >= 0) {
+      lines.line(choice.propTag == 3 ? "key 2" : "key 3");
+      game->useProp(choice.propTag == 3 ? Prop::Bomb : Prop::ColorBubble);
+    }
     double angle = choice.angle + (options.noise > 0 ? options.noise * noise.gaussian() : 0);
     angle = std::fmax(Bot::kLowestAngle - 0.4, std::fmin(Bot::kHighestAngle + 0.4, angle));
-    int scoreBefore = game->score, starsBefore = game->starsLeft;
+    PlayState before = game->state();
+    int scoreBefore = before.score, starsBefore = before.starsLeft;
     lines.line("shoot " + exact(angle));
     if (!headless::aimFromShooter(game, angle, true, &error)) break;
     ++shots;
     if (options.shotLog) {
       frames = 0;
-      while (!game->finished && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
+      while (game->isGameOpen() && !game->isAcceptingInput() && frames++ < kSettleFrames) lines.runFrames(1);
       // A winning shot has scored its last points when the result dialog opens.
-      if (game->starsLeft <= 0) celebrated = waitForWinDialog(lines, game);
+      if (game->state().starsLeft <= 0) celebrated = waitForWinDialog(lines, game);
+      PlayState after = game->state();
       const ShotOutcome& e = choice.expected;
       std::fprintf(options.shotLog,
                    "shot %d: angle %.2f (aimed %.2f)%s%s colour %s: popped %d, fell %d, stars %d (expected %d/%d/%d), "
                    "score %d (+%d, expected %d), board %s, shots left %d\n",
                    shots, angle, choice.angle, choice.swap ? " swap" : "",
                    choice.propTag == 3 ? " bomb" : choice.propTag == 4 ? " colour bubble" : "",
-                   colorName(choice.color), game->poppedCount, game->droppedCount, starsBefore - game->starsLeft,
-                   e.popped, e.dropped, e.stars, game->score, game->score - scoreBefore, e.scoreAfter,
-                   boardHash(boardOf(*game)) == e.boardAfter ? "as expected" : "differs", game->leftBubbleCount);
+                   colorName(choice.color), after.poppedCount, after.droppedCount, starsBefore - after.starsLeft,
+                   e.popped, e.dropped, e.stars, after.score, after.score - scoreBefore, e.scoreAfter,
+                   boardHash(boardOf(*game)) == e.boardAfter ? "as expected" : "differs", after.leftBubbleCount);
     }
     drain(session);
   }
-  result.won = game->starsLeft <= 0;
+  result.won = game->state().starsLeft <= 0;
   if (result.won && !celebrated) waitForWinDialog(lines, game);
-  result.score = game->score;
-  result.stars = starsForScore(game->score, *game->stage);
-  result.shotsLeft = game->leftBubbleCount;
+  PlayState end = game->state();
+  result.score = end.score;
+  result.stars = starsForScore(end.score, end.stage);
+  result.shotsLeft = end.leftBubbleCount;
   result.shots = shots;
   drain(session);
   result.seconds = processorSeconds() - started;

@@ -13,34 +13,23 @@
 
 using engine::Vec2;
 
-Board boardOf(const GameScene& game) {
-  Board board;
-  board.boardHeight = game.boardHeight;
-  board.windowWidth = engine::Director::getInstance().getWinSize().width;
-  board.anchorCells = game.anchorCells;
-  for (const Bubble* b : game.boardBubbles) {
-    RowCol c{b->getRowIndex(), b->getColumnIndex()};
-    board.put(c, b->getBubbleColor(), b->getBubbleType(), b->getCountDown());
-    board.setSpawnColor(c, b->pendingSpawnColor);
-  }
-  return board;
-}
+Board boardOf(const GameScene& game) { return game.boardValue(); }
 
-ShotPlayState playStateOf(const GameScene& game) {
+ShotPlayState playStateOf(const PlayState& state) {
   ShotPlayState play;
-  play.score = game.score;
-  play.starsLeft = game.starsLeft;
-  play.shotsLeft = game.leftBubbleCount;
-  for (const std::string& entry : game.shotColors) {
+  play.score = state.score;
+  play.starsLeft = state.starsLeft;
+  play.shotsLeft = state.leftBubbleCount;
+  for (const std::string& entry : state.shotColors) {
     play.shooterEntries.push_back(parseLenientInt(entry.c_str()));
     play.listColors.push_back(std::atoi(entry.c_str()));
   }
-  int count = static_cast<int>(game.shotColors.size());
-  play.shotColorIndex = count > 0 ? (game.shotColorIndex + 1) % count : 0;
+  int count = static_cast<int>(state.shotColors.size());
+  play.shotColorIndex = count > 0 ? (state.shotColorIndex + 1) % count : 0;
   play.readyBubble = true;
-  play.waitBubble = game.waitBubble != nullptr;
-  play.boardLayerY = game.boardLayer ? game.boardLayer->getPositionY() : 0;
-  play.finished = game.finished;
+  play.waitBubble = state.hasWait;
+  play.boardLayerY = state.boardLayerY;
+  play.finished = state.finished;
   return play;
 }
 
@@ -56,14 +45,14 @@ uint64_t boardHash(const Board& board) {
   return h;
 }
 
-Aim aimFor(const GameScene& game, double degrees) {
-  return aimFor(game.shooterOrigin, game.curRowCount, game.boardHeight, degrees);
+Aim aimFor(const PlayState& state, double degrees) {
+  return aimFor(state.shooterOrigin, state.curRowCount, state.boardHeight, degrees);
 }
 
 Aim aimFor(Vec2 origin, int curRowCount, float boardHeight, double degrees) {
   // The same arithmetic as the touch: a point on the ray, the float direction from the origin,
   // the angle back from it, and the camera's placement of the ready bubble for that angle.
-  Vec2 point = headless::aimPoint(origin, degrees);
+  Vec2 point = GameScene::aimPointFrom(origin, degrees);
   Vec2 direction = (point - origin).normalized();
   float shotAngle = std::atan2(direction.y, direction.x) * 57.29578f;
   engine::Size win = engine::Director::getInstance().getWinSize();

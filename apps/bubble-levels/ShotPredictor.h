@@ -6,13 +6,14 @@
 #include <unordered_map>
 
 #include "Classes/board/ShotResolver.h"
+#include "Classes/game/PlayState.h"
 #include "engine/base/Types.h"
 
 class GameScene;
 
 // The settled board of a game screen, and its play state as a shot now fired would leave it.
 Board boardOf(const GameScene& game);
-ShotPlayState playStateOf(const GameScene& game);
+ShotPlayState playStateOf(const PlayState& state);
 // A hash of the board's bubbles (cells, colours, types, countdowns, arrival order).
 uint64_t boardHash(const Board& board);
 
@@ -42,7 +43,7 @@ struct Aim {
   engine::Vec2 start;
   engine::Vec2 direction;
 };
-Aim aimFor(const GameScene& game, double degrees);
+Aim aimFor(const PlayState& state, double degrees);
 Aim aimFor(engine::Vec2 shooterOrigin, int curRowCount, float boardHeight, double degrees);
 
 // Flies a shot of `color` from `aim` over `board` and resolves it from `play` with a copy of

@@ -35,7 +35,7 @@ bool encryptFile(const fs::path& source, const fs::path& target, const std::vect
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   std::ofstream out(target, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(sealed.data()), length);
+  out.write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(length));
   if (!out) {
     *error = "cannot write " + target.string();
     return false;

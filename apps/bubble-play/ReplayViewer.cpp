@@ -3,23 +3,21 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <map>
-#include <sstream>
+#include <memory>
 
 #include "Classes/game/GameScene.h"
-#include "apps/bubble-sim/Replay.h"
-#include "Classes/services/GameData.h"
-#include "Classes/services/StageTable.h"
+#include "apps/driver/AppCommands.h"
+#include "apps/driver/GameCommands.h"
+#include "apps/driver/HostCommands.h"
+#include "apps/driver/UiCommands.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
-#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Platform.h"
 #include "engine/storage/UserDefault.h"
 
 using engine::Director;
-using Phase = engine::EventDispatcher::TouchPhase;
 
 namespace {
 
@@ -62,140 +60,85 @@ int filterInput(void*, SDL_Event* event) {
   }
 }
 
-GameScene* runningGame() {
-  engine::Scene* scene = Director::getInstance().getRunningScene();
-  if (!scene || scene->getChildrenCount() == 0) return nullptr;
-  return dynamic_cast<GameScene*>(scene->getChildren().front());
-}
+// The driver's clock and sounds in the window: the real clock, which a replay cannot move (its
+// `clock` inputs are refused here), and no recorded sounds.
+class WindowAnswers : public sim::DriverPlatform {
+ public:
+  int64_t wallClockSeconds() override { return engine::getPlatform().wallClockSeconds(); }
+  void advanceClock(double) override {}
+  std::vector<std::string> takeSoundCalls() override { return {}; }
+};
 
-bool number(const std::string& text, double* out) {
-  char* end = nullptr;
-  *out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && std::isfinite(*out);
-}
+long directorFrame() { return static_cast<long>(Director::getInstance().getFrameCount()); }
 
 }  // namespace
 
+ReplayViewer::ReplayViewer() = default;
+ReplayViewer::~ReplayViewer() = default;
+
 bool ReplayViewer::load(const std::string& path, std::string* error) {
-  // bubble-sim's own reader: the window plays exactly the files that the driver checks, and
-  // refuses the same ones (a line that is not an input, a header outside its options).
-  sim::Recording recording;
-  if (!sim::readRecording(path, &recording, error)) {
+  if (!sim::readRecording(path, &recording_, error)) {
     *error = path + ": " + *error;
     return false;
   }
-  seed_ = recording.options.seed;
-  windowHeight_ = recording.options.windowHeight;
-  store_ = recording.store;
-  for (const auto& input : recording.inputs) inputs_.push_back({input.frame, input.line});
-  end_ = recording.end;
   return true;
 }
 
+float ReplayViewer::windowHeight() const { return recording_.options.windowHeight; }
+
 void ReplayViewer::prepare() {
-  for (const auto& [key, value] : store_) engine::UserDefault::getInstance()->setStringForKey(key.c_str(), value);
-  engine::setFixedRandomSeed(true, seed_);
+  for (const auto& [key, value] : recording_.store)
+    engine::UserDefault::getInstance()->setStringForKey(key.c_str(), value);
+  engine::setFixedRandomSeed(true, recording_.options.seed);
+  // The inputs are typed by the driver's own commands, as bubble-sim typed them when recording.
+  answers_ = std::make_unique<WindowAnswers>();
+  driver_ = std::make_unique<sim::Driver>(recording_.options, *answers_);
+  sim::addGameCommands(*driver_);
+  sim::addHostCommands(*driver_);
+  sim::addUiCommands(*driver_);
+  sim::addAppCommands(*driver_);
+  driver_->addCommand("clock", [](const std::vector<std::string>&, std::string* error) -> json_t* {
+    *error = "the window's clock is the real one";
+    return nullptr;
+  });
+  firstFrame_ = directorFrame();
 }
 
-// One input line of the driver, as far as a window can type it.
-bool ReplayViewer::type(const std::string& line, std::string* error) {
-  std::istringstream words(line);
-  std::vector<std::string> w;
-  for (std::string word; words >> word;) w.push_back(word);
-  auto& dispatcher = Director::getInstance().getEventDispatcher();
-  double a = 0, b = 0;
-  if (w.size() >= 2 && w[0] == "play" && number(w[1], &a)) {
-    double mode = 0;
-    if (w.size() == 3 && !number(w[2], &mode)) return *error = "bad play", false;
-    loadStageTableOnce();
-    GameData* data = GameData::getInstance();
-    data->setCurrentMode(static_cast<int>(mode));
-    if (mode == 0) {
-      data->setCurrentLevel(static_cast<int>(a));
-    } else {
-      data->setUpCurrentLevelTmp(static_cast<int>(a));
-    }
-    engine::Scene* scene = GameScene::scene();
-    if (!scene) return *error = "cannot build the game screen: " + GameScene::lastBuildError(), false;
-    Director& director = Director::getInstance();
-    if (director.getRunningScene()) {
-      director.replaceScene(scene);
-      step();  // the driver runs the frame that shows it
-    } else {
-      director.runWithScene(scene);
-    }
-    return true;
-  }
-  if (w.size() == 2 && (w[0] == "shoot" || w[0] == "aim") && number(w[1], &a)) {
-    GameScene* game = runningGame();
-    double radians = a * M_PI / 180, sine = std::sin(radians);
-    if (!game || !(sine > 0.3)) return true;  // refused when recorded as well
-    double top = Director::getInstance().getWinSize().height - 33;
-    double y = std::clamp(game->shooterOrigin.y + 150 * sine, 101.0, top);
-    double distance = (y - game->shooterOrigin.y) / sine;
-    engine::Vec2 point(static_cast<float>(game->shooterOrigin.x + distance * std::cos(radians)), static_cast<float>(y));
-    if (!game->isAiming()) {
-      if (dispatcher.isTouchActive()) return true;
-      dispatcher.dispatchTouch(Phase::Began, point);
-      if (!game->isAiming()) {
-        if (dispatcher.isTouchActive()) dispatcher.dispatchTouch(Phase::Ended, point);
-        return true;
-      }
-    }
-    dispatcher.dispatchTouch(Phase::Moved, point);
-    if (w[0] == "shoot") dispatcher.dispatchTouch(Phase::Ended, point);
-    return true;
-  }
-  if (w.size() == 4 && w[0] == "touch" && number(w[2], &a) && number(w[3], &b)) {
-    Phase phase = w[1] == "down" ? Phase::Began : w[1] == "move" ? Phase::Moved : Phase::Ended;
-    if (phase != Phase::Began && !dispatcher.isTouchActive()) return true;
-    dispatcher.dispatchTouch(phase, {static_cast<float>(a), static_cast<float>(b)});
-    return true;
-  }
-  if (w.size() == 3 && w[0] == "tap" && number(w[1], &a) && number(w[2], &b)) {
-    dispatcher.dispatchTouch(Phase::Began, {static_cast<float>(a), static_cast<float>(b)});
-    dispatcher.dispatchTouch(Phase::Ended, {static_cast<float>(a), static_cast<float>(b)});
-    return true;
-  }
-  if (!w.empty() && w[0] == "key" && w.size() >= 2) {
-    using engine::KeyCode;
-    static const std::map<std::string, KeyCode> names = {
-        {"back", KeyCode::Back}, {"menu", KeyCode::Menu},   {"left", KeyCode::Left},   {"right", KeyCode::Right},
-        {"up", KeyCode::Up},     {"down", KeyCode::Down},   {"enter", KeyCode::Enter}, {"space", KeyCode::Space},
-        {"tab", KeyCode::Tab},   {"1", KeyCode::Digit1},    {"2", KeyCode::Digit2},    {"3", KeyCode::Digit3}};
-    auto it = names.find(w[1]);
-    if (it == names.end()) return *error = "unknown key in '" + line + "'", false;
-    dispatcher.setFineModifier(w.size() == 3 && w[2] == "fine");
-    dispatcher.dispatchKey(it->second, true);
-    dispatcher.dispatchKey(it->second, false);
-    dispatcher.setFineModifier(false);
-    return true;
-  }
-  *error = "the window cannot show '" + line + "' (bubble-sim replay can check it)";
+// One input line, typed as bubble-sim typed it. An input refused now that was taken when
+// recorded means that the window cannot show the rest as it happened.
+bool ReplayViewer::type(const sim::Recording::Input& input, std::string* error) {
+  bool quit = false;
+  std::string answer = driver_->handle(input.line, &quit);
+  std::unique_ptr<json_t, decltype(&json_decref)> parsed(json_loads(answer.c_str(), 0, nullptr), &json_decref);
+  json_t* refusal = parsed ? json_object_get(parsed.get(), "error") : nullptr;
+  if (!refusal || !input.refused.empty()) return true;
+  *error = "the window cannot show '" + input.line + "': " + json_string_value(refusal) +
+           " (bubble-sim replay can check it)";
   return false;
 }
 
 void ReplayViewer::setSpeed(int speed) { playback.speed = std::clamp(speed, 1, 16); }
 
-void ReplayViewer::step() {
-  Director::getInstance().drawFrame(kFrameSeconds);
-  ++frame_;
-}
+void ReplayViewer::step() { Director::getInstance().drawFrame(kFrameSeconds); }
 
 bool ReplayViewer::run(engine::SdlPlatform& platform) {
   SDL_SetEventFilter(filterInput, nullptr);
   // The frames that the inputs were typed at come from the recording: its frame 0 is this run's
   // first, and each input goes in before the frame that carries its stamp.
-  auto typeDue = [this] {
-    while (failure_.empty() && next_ < inputs_.size() && inputs_[next_].frame <= frame_) {
+  // The driver's commands run frames of their own (a new game screen shows after one), so the
+  // frame is the director's, counted from the replay's start.
+  auto frame = [this] { return directorFrame() - firstFrame_; };
+  auto typeDue = [&] {
+    const auto& inputs = recording_.inputs;
+    while (failure_.empty() && next_ < inputs.size() && inputs[next_].frame <= frame()) {
       std::string error;
-      if (!type(inputs_[next_].line, &error)) failure_ = error;
+      if (!type(inputs[next_], &error)) failure_ = error;
       ++next_;
     }
   };
   typeDue();
   platform.setFrameStepper([&](float) {
-    if (playback.quit || !failure_.empty() || frame_ > end_ + kEndPauseFrames) {
+    if (playback.quit || !failure_.empty() || frame() > recording_.end + kEndPauseFrames) {
       platform.quit();
       Director::getInstance().drawFrame(0);
       return;
@@ -211,9 +154,12 @@ bool ReplayViewer::run(engine::SdlPlatform& platform) {
   });
   platform.run();
   platform.setFrameStepper(nullptr);
-  if (GameScene* game = runningGame(); game && game->stage && failure_.empty())
-    std::printf("bubble-play: replay of level %d shown to frame %ld: score %d, %d stars left\n", game->stage->stageid,
-                frame_, game->score, game->starsLeft);
+  if (const GameScene* game = headless::runningGame(); game && failure_.empty()) {
+    PlayState state = game->state();
+    if (state.hasStage)
+      std::printf("bubble-play: replay of level %d shown to frame %ld: score %d, %d stars left\n", state.stage.stageid,
+                  frame(), state.score, state.starsLeft);
+  }
   SDL_SetEventFilter(nullptr, nullptr);
   if (!failure_.empty()) {
     std::fprintf(stderr, "bubble-play: %s\n", failure_.c_str());

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/node/Node.h"
 

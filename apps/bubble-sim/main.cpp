@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/AppCommands.h"
+#include "apps/driver/AppCommands.h"
 #include "Classes/screens/KeyboardFocus.h"
-#include "apps/bubble-sim/Driver.h"
-#include "apps/bubble-sim/GameCommands.h"
-#include "apps/bubble-sim/HostCommands.h"
-#include "apps/bubble-sim/Replay.h"
+#include "apps/driver/Driver.h"
+#include "apps/driver/GameCommands.h"
+#include "apps/driver/HostCommands.h"
+#include "apps/driver/Replay.h"
 #include "apps/bubble-sim/ScreenshotCommand.h"
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/UiCommands.h"
 
 namespace {
 

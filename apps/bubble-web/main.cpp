@@ -1,7 +1,9 @@
 // bubble-web: the game in a web page. GameLaunch starts it as every front end does (the title, then
 // the level map), on the web back end, with the desktop's stand-in for the host, stand-in video
 // included; the page's address may open a level at once (?level=N, so a level can be shared by a
-// link) and choose the language (?lang=en|zh; otherwise the browser's).
+// link) and choose the language (?lang=en|zh; otherwise the browser's). The keyboard moves the
+// focus and aims as on the desktop (KeyboardFocus). A page never ends itself: where the game would
+// end the application (the back key on the level map), it says how to leave and plays on.
 // window.bubblecore.command(line) runs one bubble-sim command on the running game.
 #include <emscripten.h>
 
@@ -9,12 +11,14 @@
 #include <string>
 
 #include "Classes/GameLaunch.h"
+#include "Classes/screens/KeyboardFocus.h"
+#include "Classes/services/LocalizedString.h"
 #include "Classes/services/StageTable.h"
-#include "apps/bubble-sim/AppCommands.h"
-#include "apps/bubble-sim/Driver.h"
-#include "apps/bubble-sim/GameCommands.h"
-#include "apps/bubble-sim/HostCommands.h"
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/AppCommands.h"
+#include "apps/driver/Driver.h"
+#include "apps/driver/GameCommands.h"
+#include "apps/driver/HostCommands.h"
+#include "apps/driver/UiCommands.h"
 #include "engine/backends/web/WebPlatform.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -24,7 +28,8 @@
 extern "C" {
 // In WebLibrary.js.
 void bc_web_query(const char* name, char* out, int size);
-void bc_web_when_store_ready();
+void bc_web_when_store_ready(int needsMaps);
+void bc_web_show_note(const char* text, double seconds);
 }
 
 namespace {
@@ -80,10 +85,11 @@ int main() {
   if (!GameLaunch::prepare(launch, &warning)) engine::logSystem("main", "%s", warning.c_str());
   platform = new engine::WebPlatform();
   engine::setPlatform(platform);
+  platform->setOnEndRefused([] { bc_web_show_note(LocalizedString("web_leave_hint", ""), 3); });
   // The progress store may still be on its way from IndexedDB; the stage table needs none of it,
   // so it is read meanwhile (the title finds it loaded, as it lives for the process anyway).
   loadStageTableOnce();
-  bc_web_when_store_ready();  // then bubble_web_launch
+  bc_web_when_store_ready(launch.level > 0 ? 1 : 0);  // then bubble_web_launch
   return 0;
 }
 
@@ -105,6 +111,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bubble_web_launch() {
   // Videos, prices and alarms answered as on the desktop; the page has no threads, so the video's
   // reward comes from the main loop.
   host::startDesktopVideos(host::VideoReplies::FromMainLoop);
+  KeyboardFocus::install();
   launch.beforeNewScreen = [] { platform->adoptWindowShape(); };
   if (!GameLaunch::launch(launch)) engine::logSystem("main", "the game did not start");
   // The screen the game launched with, for tests (a whole `state` would cost the first frame more).

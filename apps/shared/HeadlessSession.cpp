@@ -96,22 +96,15 @@ GameScene* startGame(int level, int mode, std::string* error) {
 namespace {
 // Why the game would not take a touch now.
 std::string refusal(const GameScene* game) {
-  if (!game->isGameOpen()) return "the level is finished";
-  if (game->hasTutorialCard()) return "the tutorial card is open";
-  if (game->isShotChainRunning()) return "a shot is in progress";
-  if (!game->controlsEnabled) return "the controls are off";
+  PlayState state = game->state();
+  if (state.finished) return "the level is finished";
+  if (Director::getInstance().getEventDispatcher().isHoldingNewTouches()) return kHeldTouch;
+  if (state.tutorial) return "the tutorial card is open";
+  if (state.busy) return "a shot is in progress";
+  if (!state.controlsEnabled) return "the controls are off";
   return "the game refused the touch";
 }
 }  // namespace
-
-engine::Vec2 aimPoint(engine::Vec2 shooterOrigin, double degrees) {
-  double radians = degrees * M_PI / 180, sine = std::sin(radians), cosine = std::cos(radians);
-  // The band is 100 <= y < window height - 32; 150 out along the ray unless that leaves it.
-  double top = Director::getInstance().getWinSize().height - 33;
-  double y = std::clamp(shooterOrigin.y + 150 * sine, 101.0, top);
-  double distance = (y - shooterOrigin.y) / sine;
-  return {static_cast<float>(shooterOrigin.x + distance * cosine), static_cast<float>(y)};
-}
 
 bool aimFromShooter(GameScene* game, double degrees, bool fire, std::string* error) {
   if (!game) {
@@ -122,7 +115,7 @@ bool aimFromShooter(GameScene* game, double degrees, bool fire, std::string* err
     *error = "the angle is below the limit: the game fires only when sin(DEG) > 0.3 (about 17.5 to 162.5)";
     return false;
   }
-  engine::Vec2 point = aimPoint(game->shooterOrigin, degrees);
+  engine::Vec2 point = game->aimPoint(degrees);
   auto& dispatcher = Director::getInstance().getEventDispatcher();
   if (!game->isAiming()) {
     if (dispatcher.isTouchActive()) {

@@ -55,12 +55,16 @@ GameScene* runningGame();
 // Null with the reason in *error when the screen cannot be built.
 GameScene* startGame(int level, int mode, std::string* error);
 
-// The touch point that aims the shooter at `degrees` (90 = straight up): on the ray from the
-// shooter's origin, 150 design units out unless that leaves the aiming band.
-engine::Vec2 aimPoint(engine::Vec2 shooterOrigin, double degrees);
+// Why a touch reaches nothing just after a press that closed a dialog or replaced the screen.
+inline constexpr const char* kHeldTouch =
+    "a press closed a dialog or replaced the screen less than 0.4 s ago: a touch that begins now is a double "
+    "tap's second and reaches nothing";
 
-// Touches down (unless the game already aims with a touch) and moves at aimPoint; with fire, lifts
-// the touch there. False with the reason when the game refused the touch or did not fire.
+// A finger on the screen at the game's aim point for `degrees` (GameScene::aimPoint): touches
+// down (unless the game already aims with a touch) and moves there; with fire, lifts the touch
+// there. The touch goes through the screen's listeners as a player's does, so that whatever
+// covers the game (a dialog, the tutorial card) takes it first. False with the reason when the
+// game refused the touch or did not fire.
 bool aimFromShooter(GameScene* game, double degrees, bool fire, std::string* error);
 
 }  // namespace headless

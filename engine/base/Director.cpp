@@ -65,6 +65,7 @@ void Director::switchScene() {
 }
 
 void Director::end() {
+  if (!getPlatform().requestEnd()) return;
   ended_ = true;
   animating_ = false;
 }
@@ -98,6 +99,7 @@ void Director::reset() {
   endRunningScene();
   scheduler_.discardQueuedFunctions();
   eventDispatcher_.removeAllEventListeners();
+  eventDispatcher_.releaseHeldTouches();
   AutoreleasePool::getInstance().clear();
   animating_ = true;
   paused_ = false;

@@ -51,7 +51,8 @@ class Director {
   void resume() { paused_ = false; }
   bool isPaused() const { return paused_; }
   // Ends the application: the frame loop stops for good and the back end leaves its loop (the
-  // window closes, the headless driver ends its run). Only reset() undoes it.
+  // window closes, the headless driver ends its run). Only reset() undoes it. Nothing happens
+  // when the platform refuses (Platform::requestEnd).
   void end();
   bool hasEnded() const { return ended_; }
 

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -42,6 +46,10 @@ void logSystem(const char* tag, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+#ifdef __ANDROID__
+  // On the phone the lines go to its system log too, where `adb logcat` shows them.
+  __android_log_write(ANDROID_LOG_INFO, tag, text);
+#endif
   append(std::string(tag) + ": " + text);
 }
 

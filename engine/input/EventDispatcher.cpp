@@ -143,6 +143,11 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
   if (phase == TouchPhase::Began) {
     releaseClaims();
     touch_.location_ = touch_.previous_ = touch_.start_ = location;
+    if (isHoldingNewTouches()) {
+      touchActive_ = false;
+      --dispatching_;
+      return;
+    }
     touchActive_ = true;
     auto order = touchOrder();
     // Listeners and their nodes stay alive through their own handlers, which may remove them.
@@ -170,13 +175,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
     touch_.location_ = location;
     auto claimed = claimed_;
     for (auto* l : claimed) l->retain();
+    Director& director = Director::getInstance();
+    bool sceneWasPending = director.hasPendingScene();
+    bool receiverGone = false;
     for (auto* l : claimed) {
       if (!l->registered_) continue;
       auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                       : phase == TouchPhase::Ended ? l->onTouchEnded
                                                    : l->onTouchCancelled;
       if (handler) handler(&touch_, nullptr);
+      receiverGone |= !l->registered_ || (l->node_ && !l->node_->isRunning());
     }
+    if (phase == TouchPhase::Ended && (receiverGone || (!sceneWasPending && director.hasPendingScene())))
+      heldUntil_ = director.getTotalTime() + kDoubleTapSeconds;
     for (auto* l : claimed) l->release();
     if (phase != TouchPhase::Moved) {
       releaseClaims();
@@ -186,6 +197,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Vec2 location) {
   --dispatching_;
   compact();
 }
+
+bool EventDispatcher::isHoldingNewTouches() const { return Director::getInstance().getTotalTime() < heldUntil_; }
 
 std::vector<RefPtr<Node>> EventDispatcher::claimingNodes() const {
   return {claimedNodes_.begin(), claimedNodes_.end()};

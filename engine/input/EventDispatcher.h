@@ -4,6 +4,10 @@
 // The listener that accepts touch-down gets that touch's moves, end and cancel; a swallowing
 // listener that accepts it hides it from the listeners after it. Listeners whose node is not
 // running (or is paused) are skipped. Key listeners hear every key; the back key on release.
+// A touch-up that replaced the scene or took away the node that received it (a button that
+// closed its dialog) is a press that changed what lies under the finger: a touch that begins
+// within the double-tap interval after it reaches nobody, so that the second tap of a double tap
+// never acts on the screen or dialog the first one revealed.
 #pragma once
 #include <functional>
 #include <vector>
@@ -103,6 +107,13 @@ class EventDispatcher {
   // keeps it alive until the touch ends, and the answer keeps it alive while the caller holds it.
   std::vector<RefPtr<Node>> claimingNodes() const;
 
+  // A double tap's second touch-down follows the first touch-up within this time.
+  static constexpr double kDoubleTapSeconds = 0.4;
+  // Whether a touch that began now would be held back (see above).
+  bool isHoldingNewTouches() const;
+  // Forgets a held interval (a fresh run starts its clock from zero).
+  void releaseHeldTouches() { heldUntil_ = -1; }
+
  private:
   bool isLive(const EventListener* listener) const;
   void releaseClaims();
@@ -117,6 +128,7 @@ class EventDispatcher {
   bool fineModifier_ = false;
   int dispatching_ = 0;
   unsigned nextOrder_ = 0;
+  double heldUntil_ = -1;  // director time before which a new touch reaches no listener
 };
 
 }  // namespace engine

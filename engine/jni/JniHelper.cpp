@@ -111,6 +111,13 @@ void appendUtf8(std::string& out, char32_t c) {
 
 void JniHelper::setJavaVM(JavaVM* vm) { javaVM = vm; }
 
+bool JniHelper::callStaticMethod(const char* className, const char* method, const char* signature,
+                                 const StaticCall& call) {
+  JNIEnv* env = getEnv();
+  if (!env) return false;
+  return callJava(env, className, method, signature, [&](jclass klass, jmethodID id) { call(env, klass, id); });
+}
+
 JavaVM* JniHelper::getJavaVM() { return javaVM; }
 
 JNIEnv* JniHelper::getEnv() {

@@ -50,6 +50,12 @@ class JniHelper {
   // "(Ljava/lang/String;)V": false when not found.
   static bool callStaticVoidMethod(const char* className, const char* method, const std::string& text);
 
+  // Any other static method, over the Java transport only: finds it and runs `call` with it; false
+  // (logged as above) without a VM, when it is not found or when it threw.
+  using StaticCall = std::function<void(JNIEnv* env, jclass klass, jmethodID method)>;
+  static bool callStaticMethod(const char* className, const char* method, const char* signature,
+                               const StaticCall& call);
+
   // A Java string as UTF-8; null gives the empty text and sets *isNull when asked.
   static std::string jstringToUtf8(JNIEnv* env, jstring text, bool* isNull = nullptr);
   // A new local Java string of UTF-8 text (malformed bytes become U+FFFD).

@@ -19,9 +19,16 @@ std::string& language() {
   return code;
 }
 
+std::string& deviceId() {
+  static std::string id = "desktop-device";
+  return id;
+}
+
 }  // namespace
 
 std::string getDeviceLanguage() { return language(); }
 void setDeviceLanguage(const std::string& code) { language() = code; }
+std::string getDeviceId() { return deviceId(); }
+void setDeviceId(const std::string& id) { deviceId() = id; }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Facts about the device the game runs on: its language.
+// Facts about the device the game runs on: its language and its identifier.
 #pragma once
 #include <string>
 
@@ -8,5 +8,10 @@ namespace engine {
 // environment variable ("en" when unset); the driver's --lang sets it.
 std::string getDeviceLanguage();
 void setDeviceLanguage(const std::string& code);
+
+// The identifier the host gives the device (the phone's glue hands one over at start);
+// "desktop-device" until then.
+std::string getDeviceId();
+void setDeviceId(const std::string& id);
 
 }  // namespace engine

@@ -37,6 +37,10 @@ class Platform {
   virtual AudioOutput& audio() = 0;
   // Null when frames are not drawn.
   virtual Renderer* renderer() = 0;
+  // The game asks to end the application (the back key at its root screen, its leave button):
+  // true lets the director end. A back end whose host is not the game's to close (a page: the
+  // browser closes it) answers false, and the game goes on as it was.
+  virtual bool requestEnd() { return true; }
 };
 
 // The installed platform; not owned. Passing null restores the default.

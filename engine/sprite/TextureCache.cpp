@@ -1,6 +1,7 @@
 #include "engine/sprite/TextureCache.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -63,17 +64,28 @@ bool readJpegSize(std::istream& in, Size* out) {
   return false;
 }
 
-}  // namespace
-
-bool readImageFileSize(const std::string& fullPath, Size* out) {
-  std::ifstream in(fullPath, std::ios::binary);
-  if (!in) return false;
+bool readImageSize(std::istream& in, Size* out) {
   unsigned char header[24] = {};
   in.read(reinterpret_cast<char*>(header), sizeof header);
   size_t got = static_cast<size_t>(in.gcount());
   if (got == sizeof header && readPngHeader(header, out)) return true;
   if (got >= 2 && header[0] == 0xFF && header[1] == 0xD8) return readJpegSize(in, out);
   return false;
+}
+
+}  // namespace
+
+bool readImageFileSize(const std::string& fullPath, Size* out) {
+  FileUtils* files = FileUtils::getInstance();
+  if (!files->archiveEntryOf(fullPath).empty()) {
+    // Inside the package the whole picture is read; its size is remembered, so only once.
+    std::string bytes;
+    if (!files->readFullPath(fullPath, &bytes)) return false;
+    std::istringstream in(std::move(bytes));
+    return readImageSize(in, out);
+  }
+  std::ifstream in(fullPath, std::ios::binary);
+  return in && readImageSize(in, out);
 }
 
 TextureCache& TextureCache::getInstance() {

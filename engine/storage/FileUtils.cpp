@@ -49,6 +49,27 @@ void FileUtils::setAssetRoot(const std::string& dir) {
   foundPaths_.clear();
 }
 
+void FileUtils::setAssetArchive(std::unique_ptr<AssetArchive> archive, const std::string& root) {
+  archive_ = std::move(archive);
+  archiveRoot_ = archive_ ? archive_->name() + "!/" + root : std::string();
+  foundPaths_.clear();
+}
+
+std::string FileUtils::archiveEntryOf(const std::string& fullPath) const {
+  // Only the asset root's entries: the rest of the package is not the game's to read.
+  if (!archive_ || !fullPath.starts_with(archiveRoot_)) return {};
+  return fullPath.substr(archive_->name().size() + 2);
+}
+
+bool FileUtils::isFullPath(const std::string& name) const {
+  return name[0] == '/' || !archiveEntryOf(name).empty();
+}
+
+bool FileUtils::isFileAt(const std::string& fullPath) const {
+  std::string entry = archiveEntryOf(fullPath);
+  return entry.empty() ? isRegularFile(fullPath) : archive_->hasFile(entry);
+}
+
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
   searchPaths_ = paths;
   foundPaths_.clear();
@@ -74,8 +95,9 @@ std::string FileUtils::folderFor(const std::string& searchPath) const {
   if (!searchPath.empty() && searchPath[0] == '/') return searchPath;
   std::string relative = searchPath;
   while (relative.starts_with("./")) relative.erase(0, 2);
-  if (relative.empty() || relative == ".") return assetRoot_;
-  return joinPath(assetRoot_, relative);
+  const std::string& root = archive_ ? archiveRoot_ : assetRoot_;
+  if (relative.empty() || relative == ".") return root;
+  return joinPath(root, relative);
 }
 
 bool FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& name) {
@@ -114,16 +136,16 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
   const std::string& real = renamed == lookup_.end() ? name : renamed->second;
   if (real.empty() || hasParentComponent(real)) return {};
   // The dictionary is content: it renames within the asset tree, never to a file elsewhere.
-  if (renamed != lookup_.end() && real[0] == '/') return {};
+  if (renamed != lookup_.end() && isFullPath(real)) return {};
 
   std::string found;
-  if (real[0] == '/') {
-    if (isRegularFile(real)) found = real;
+  if (isFullPath(real)) {
+    if (isFileAt(real)) found = real;  // a file on disk, or one inside the archive
   } else {
     for (const auto* list : {&frontPaths_, &searchPaths_}) {
       for (const std::string& searchPath : *list) {
         std::string candidate = joinPath(folderFor(searchPath), real);
-        if (isRegularFile(candidate)) {
+        if (isFileAt(candidate)) {
           found = std::move(candidate);
           break;
         }
@@ -137,7 +159,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 
 bool FileUtils::isFileExist(const std::string& name) { return !fullPathForFilename(name).empty(); }
 
+bool FileUtils::readFullPath(const std::string& fullPath, std::string* out) { return readFile(fullPath, out); }
+
 bool FileUtils::readFile(const std::string& fullPath, std::string* out) {
+  if (std::string entry = archiveEntryOf(fullPath); !entry.empty()) return archive_->read(entry, out, kMaxFileSize);
   struct Closer {
     void operator()(FILE* file) const { std::fclose(file); }
   };

@@ -9,12 +9,19 @@
 // lookup dictionary) and must not reach outside the asset tree. For the same reason the dictionary
 // cannot rename a name to an absolute path.
 //
+// The asset root is a folder, or a folder inside an archive (the phone's application package):
+// then relative search paths name folders in there, and the full paths of its files read
+// "<archive name>!/<entry>". Absolute search paths and absolute names are always the disk's.
+//
 // Main thread only.
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/storage/AssetArchive.h"
 
 namespace engine {
 
@@ -25,6 +32,10 @@ class FileUtils {
   // The folder that relative search paths start from; empty means the current directory.
   void setAssetRoot(const std::string& dir);
   const std::string& getAssetRoot() const { return assetRoot_; }
+  // Makes `root` inside the archive ("assets/") the asset root; null goes back to the folder set by
+  // setAssetRoot. FileUtils owns the archive.
+  void setAssetArchive(std::unique_ptr<AssetArchive> archive, const std::string& root = "assets/");
+  bool hasAssetArchive() const { return archive_ != nullptr; }
 
   // Replaces the ordinary search paths ("./", "share/Localized_en", or absolute folders); until the
   // first call the list is "./", the asset root itself.
@@ -49,6 +60,12 @@ class FileUtils {
   std::vector<uint8_t> getDataFromFile(const std::string& name);
   std::string getStringFromFile(const std::string& name);
   static constexpr size_t kMaxFileSize = 64u << 20;
+  // The bytes of a file by the full path fullPathForFilename answered (on disk or in the archive);
+  // false when it cannot be read or is larger than kMaxFileSize.
+  bool readFullPath(const std::string& fullPath, std::string* out);
+  // The entry a full path names inside the archive ("assets/sounds/pop.wav"), or empty for a file
+  // on disk (and for a path outside the archive's asset root): what the phone's own players open.
+  std::string archiveEntryOf(const std::string& fullPath) const;
 
   // The folder for the player's data; when set it always ends in '/'. Empty means the current directory.
   void setWritablePath(const std::string& dir);
@@ -58,8 +75,13 @@ class FileUtils {
   FileUtils() = default;
   std::string folderFor(const std::string& searchPath) const;
   bool readFile(const std::string& fullPath, std::string* out);
+  bool isFileAt(const std::string& fullPath) const;
+  // An absolute path on disk, or a full path inside the archive (as fullPathForFilename answers).
+  bool isFullPath(const std::string& name) const;
 
   std::string assetRoot_;
+  std::unique_ptr<AssetArchive> archive_;
+  std::string archiveRoot_;
   std::vector<std::string> frontPaths_;
   std::vector<std::string> searchPaths_{"./"};
   std::map<std::string, std::string> lookup_;

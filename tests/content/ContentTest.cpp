@@ -286,6 +286,7 @@ TEST(LocalizedTexts, BothLanguagesDefineEveryKeyTheGameAsksFor) {
       // Button titles of the layouts.
       "btn_close", "btn_play", "btn_ok", "btn_cancel", "btn_map", "btn_continue", "btn_get_coins",
       "btn_go_up", "game_btn_next", "game_btn_retry", "game_btn_give_up", "game_btn_video", "game_btn_leave",
+      "game_btn_to_map", "game_btn_back_to_game",
       "heart_btn_full", "heart_btn_one", "shop_btn_buy", "reward_btn_watch", "checkin_btn_claim"};
   for (int pack = 1; pack <= 4; ++pack) {
     required.push_back("buy_coins_" + std::to_string(pack));
@@ -304,7 +305,8 @@ TEST(LocalizedTexts, FormatsKeepTheirConversionsInBothLanguages) {
   // holds no conversion at all.
   const std::map<std::string, std::vector<std::string>> formats = {
       {"app_version", {"%s"}},        {"level_up_limit", {"%d"}}, {"level_number", {"%d"}},
-      {"up_level_title", {"%d"}},     {"game_win_level", {"%d"}}, {"game_fail_level", {"%d"}},
+      {"up_level_title", {"%d"}},     {"up_win_level", {"%d"}},   {"game_win_level", {"%d"}},
+      {"game_fail_level", {"%d"}},
       {"game_continue_coins", {"%d"}}};
   auto english = loadTexts("Localized_en");
   auto chinese = loadTexts("Localized_zh");

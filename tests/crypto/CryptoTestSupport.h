@@ -53,7 +53,9 @@ inline Decrypted decrypt(const Bytes& container, const Bytes& password, size_t c
   Decrypted result;
   result.length = AESStringDecrypt(password.data(), password.size(), container.data(),
                                    static_cast<int64_t>(container.size()), buffer.data(), capacity);
-  if (result.length >= 0) result.plain.assign(buffer.begin(), buffer.begin() + result.length);
+  if (result.length >= 0) {
+    result.plain.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(result.length));
+  }
   result.untouched = std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == kFill; });
   result.guardIntact = std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(capacity), buffer.end(),
                                    [](uint8_t b) { return b == kFill; });

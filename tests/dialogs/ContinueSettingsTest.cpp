@@ -58,7 +58,7 @@ class ContinueAndSettings : public GameFixture {
     frames(12);  // the pop-in is over
     return dialog;
   }
-  GameBackLayer* openContinue(int kind) { return open(game, GameBackLayer::getLayer(kind, &state)); }
+  GameBackLayer* openContinue(GameBackLayer::Kind kind) { return open(game, GameBackLayer::getLayer(kind, &state, game)); }
   static ControlButton* button(BaseLayer* dialog, int tag) {
     engine::Node* buttons = dialog->memberNode("layerButtons");
     return buttons ? dynamic_cast<ControlButton*>(buttons->getChildByTag(tag)) : nullptr;
@@ -70,6 +70,7 @@ class ContinueAndSettings : public GameFixture {
     engine::Rect box = b->getBoundingBox();
     engine::Vec2 centre = b->getParent()->convertToWorldSpace(engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
   }
@@ -95,12 +96,12 @@ TEST_F(ContinueAndSettings, CoinContinuesCost15Then20Then25AndExactlyThePriceLea
     state.coinContinues = bought;
     int price = 15 + 5 * bought;
     GameData::getInstance()->setCoinsCount(price);
-    int shots = game->leftBubbleCount;
-    GameBackLayer* dialog = openContinue(2);
+    int shots = game->state().leftBubbleCount;
+    GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
     EXPECT_EQ(title(dialog, 1), "+10 bubbles: " + std::to_string(price) + " coins");
     press(dialog, 1);
     EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 0);
-    EXPECT_EQ(game->leftBubbleCount, shots + 10);
+    EXPECT_EQ(game->state().leftBubbleCount, shots + 10);
     EXPECT_EQ(dialog->getParent(), nullptr) << "bought: the dialog closes";
     auto calls = AnalyticsRecorder::getInstance().takeCalls();
     EXPECT_TRUE(has(calls, "\"plus5\"")) << "purchase and use of plus5";
@@ -110,7 +111,7 @@ TEST_F(ContinueAndSettings, CoinContinuesCost15Then20Then25AndExactlyThePriceLea
 
 TEST_F(ContinueAndSettings, CoinsShortOpenTheNoCoinsDialogAndTheContinueStays) {
   GameData::getInstance()->setCoinsCount(14);
-  GameBackLayer* dialog = openContinue(2);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 1);
   // The coin chain has run: the rewarded-coins dialog is what remains of it on the game screen.
   EXPECT_TRUE(hasDialog(game, "RewardCoinsLayer"));
@@ -120,7 +121,7 @@ TEST_F(ContinueAndSettings, CoinsShortOpenTheNoCoinsDialogAndTheContinueStays) {
 }
 
 TEST_F(ContinueAndSettings, BothKindsShowScoreAndStarsAndKindOneOnlyAsksBeforeLeaving) {
-  GameBackLayer* dialog = openContinue(1);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Quit);
   EXPECT_EQ(text(dialog, "lbTargetScore"), "Score: 1234/100");
   auto* stars = static_cast<engine::Label*>(dialog->memberNode("layerTargetIce")->getChildByTag(0));
   EXPECT_EQ(stars->getString(), "3/7");
@@ -133,9 +134,9 @@ TEST_F(ContinueAndSettings, BothKindsShowScoreAndStarsAndKindOneOnlyAsksBeforeLe
   press(dialog, 1);  // the game goes on
   EXPECT_EQ(dialog->getParent(), nullptr);
   EXPECT_EQ(GameData::getInstance()->getCoinsCount(), coins);
-  EXPECT_TRUE(game->pendingDialog.empty());
+  EXPECT_TRUE(game->state().pendingDialog.empty());
 
-  dialog = openContinue(1);
+  dialog = openContinue(GameBackLayer::Kind::Quit);
   press(dialog, 2);  // give up
   EXPECT_NE(topDialog<GameFailLayer>(game), nullptr);
   EXPECT_EQ(dialog->getParent(), nullptr);
@@ -147,19 +148,19 @@ TEST_F(ContinueAndSettings, CloseInKindTwoGoesToTheMapWithoutFailing) {
     mapMade = true;
     return engine::Scene::create();
   });
-  GameBackLayer* dialog = openContinue(2);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 0);
   EXPECT_TRUE(mapMade);
   EXPECT_EQ(topDialog<GameFailLayer>(game), nullptr) << "no fail dialog";
 }
 
 TEST_F(ContinueAndSettings, TheVideoContinueIsOfferedWhileAVideoIsReadyAndAtMostThreeTimes) {
-  EXPECT_FALSE(button(openContinue(2), 3)->isVisible()) << "no video ready";
+  EXPECT_FALSE(button(openContinue(GameBackLayer::Kind::Continue), 3)->isVisible()) << "no video ready";
   DesktopHost::getInstance().setVideo(true, 0);
   state.videoContinues = 3;
-  EXPECT_FALSE(button(openContinue(2), 3)->isVisible()) << "three video continues already";
+  EXPECT_FALSE(button(openContinue(GameBackLayer::Kind::Continue), 3)->isVisible()) << "three video continues already";
   state.videoContinues = 2;
-  GameBackLayer* dialog = openContinue(2);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   EXPECT_TRUE(button(dialog, 3)->isVisible());
   EXPECT_TRUE(dialog->memberNode("iconAdd3")->isVisible());
 
@@ -174,27 +175,27 @@ TEST_F(ContinueAndSettings, TheVideoContinueIsOfferedWhileAVideoIsReadyAndAtMost
   EXPECT_EQ(NDKHelper::getSelectors(), (Pairs{{"GameBackLayer", "onAdVideoRewarded"}}));
   EXPECT_EQ(dialog->getParent(), game) << "it waits for the video";
 
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots + 3);
+  EXPECT_EQ(game->state().leftBubbleCount, shots + 3);
   EXPECT_TRUE(NDKHelper::getSelectors().empty());
 }
 
 TEST_F(ContinueAndSettings, ARewardForAClosedContinueDialogReachesNobody) {
   DesktopHost::getInstance().setVideo(true, 0);
-  GameBackLayer* dialog = openContinue(2);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 3);
   press(dialog, 2);  // gave up while the video played
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots);
+  EXPECT_EQ(game->state().leftBubbleCount, shots);
   EXPECT_TRUE(NDKHelper::getSelectors().empty()) << "the request left with the dialog";
 }
 
-// The oldest registration of "onAdVideoRewarded" gets the reward; one left behind by a coins dialog
-// that has closed must not take the continue's reward away.
+// The latest video request gets the reward; one left behind by a coins dialog that has closed must
+// not take the continue's reward away.
 TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinuesReward) {
   DesktopHost::getInstance().setVideo(true, 0);
   RewardCoinsLayer* coins = open(game, RewardCoinsLayer::getLayer());
@@ -210,22 +211,22 @@ TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinu
   ASSERT_EQ(NDKHelper::getSelectors().size(), 1u) << "the coins dialog asked for a video";
   coins->removeFromParent();  // closed before the video ended
 
-  GameBackLayer* dialog = openContinue(2);
+  GameBackLayer* dialog = openContinue(GameBackLayer::Kind::Continue);
   press(dialog, 3);
-  int shots = game->leftBubbleCount;
+  int shots = game->state().leftBubbleCount;
   DesktopHost::reply("onAdVideoRewarded", "");
   frames(2);
-  EXPECT_EQ(game->leftBubbleCount, shots + 3);
+  EXPECT_EQ(game->state().leftBubbleCount, shots + 3);
 }
 
 TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScreenBeneath) {
   GameData::getInstance()->setMusicOn(false);
   GameData::getInstance()->setSoundOn(true);
-  PauseLayer* settings = open(game, PauseLayer::getLayer());
+  PauseLayer* settings = open(game, PauseLayer::getLayer(game));
   EXPECT_EQ(text(settings, "lbTitle"), "Settings");
   EXPECT_FALSE(button(settings, 2)->isVisible());
   EXPECT_FALSE(button(settings, 6)->isVisible());
-  EXPECT_FALSE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "Off");
   EXPECT_TRUE(settings->memberNode("lbSoundOnOff")->isVisible());
   EXPECT_EQ(text(settings, "lbSoundOnOff"), "On");
   // Which of the two toggle pictures a switch shows (they may come from a sheet).
@@ -244,7 +245,7 @@ TEST_F(ContinueAndSettings, SettingsSwitchesShowTheirStateAndMusicFollowsTheScre
   press(settings, 3);
   EXPECT_TRUE(GameData::getInstance()->isMusicOn());
   EXPECT_EQ(frameOf(3), "images/toggle_on.png");
-  EXPECT_TRUE(settings->memberNode("lbMusicOnOff")->isVisible());
+  EXPECT_EQ(text(settings, "lbMusicOnOff"), "On");
   EXPECT_TRUE(has(env.platform().headlessAudio().takeCalls(), "music sounds/bg2.mp3 loop"));
   press(settings, 3);
   EXPECT_FALSE(GameData::getInstance()->isMusicOn());
@@ -269,7 +270,7 @@ TEST_F(ContinueAndSettings, AFrontEndsExtrasSitInTheSettingsAndAnswerInTheirTitl
                         ++pressed;
                         return std::string("Saved");
                       }}});
-  PauseLayer* settings = open(game, PauseLayer::getLayer());
+  PauseLayer* settings = open(game, PauseLayer::getLayer(game));
   setSettingsExtras({});
   ASSERT_NE(button(settings, kSettingsExtraFirstTag), nullptr);
   EXPECT_EQ(title(settings, kSettingsExtraFirstTag), "Export");
@@ -283,9 +284,9 @@ TEST_F(ContinueAndSettings, AFrontEndsExtrasSitInTheSettingsAndAnswerInTheirTitl
 
 TEST_F(ContinueAndSettings, LeaveActsByTheScreenBeneath) {
   // The game screen before the first shot: back to the map.
-  PauseLayer* settings = open(game, PauseLayer::getLayer());
+  PauseLayer* settings = open(game, PauseLayer::getLayer(game));
   press(settings, 1);
-  EXPECT_EQ(game->pendingDialog, "LevelLayer");
+  EXPECT_EQ(game->state().pendingDialog, "LevelLayer");
   EXPECT_EQ(settings->getParent(), nullptr);
 
   bool levelMap = false;

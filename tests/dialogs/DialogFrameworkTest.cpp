@@ -127,7 +127,7 @@ TEST_F(DialogFramework, PlainDialogBlocksTheScreenWithoutDimming) {
   GameData::getInstance()->setSoundOn(true);
   EXPECT_EQ(dialog->clicked, (std::vector<int>{0, 1}));
   EXPECT_TRUE(env.platform().headlessAudio().takeCalls().empty());
-  frames(1);
+  frames(25);  // past the double-tap interval of the press that closed it
   EXPECT_TRUE(scene->getChildren().empty());
   tap(10, 400);
   EXPECT_EQ(screenTouches, 1);

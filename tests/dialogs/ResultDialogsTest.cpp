@@ -62,6 +62,7 @@ class ResultDialogs : public GameFixture {
     Size size = button->getContentSize();
     Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
     auto& d = Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(EventDispatcher::TouchPhase::Began, centre);
     d.dispatchTouch(EventDispatcher::TouchPhase::Ended, centre);
   }
@@ -91,7 +92,7 @@ TEST_F(ResultDialogs, StarsLightOneByOneAt03_06And09Seconds) {
   GameData* data = GameData::getInstance();
   data->setCurrentLevel(7);
   data->setLevelMaxScore(7, 3000);
-  RefPtr<GameWinLayer> dialog(GameWinLayer::getLayer(4));
+  RefPtr<GameWinLayer> dialog(GameWinLayer::getLayer(4, nullptr));
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(showDialog(scene, dialog.get(), 50));
   auto labels = [&](const char* name) { return dynamic_cast<Label*>(dialog->memberNode(name))->getString(); };
@@ -131,7 +132,7 @@ TEST_F(ResultDialogs, ABestBelowTheFirstStarLightsNone) {
   GameData* data = GameData::getInstance();
   data->setCurrentLevel(3);
   data->setLevelMaxScore(3, 999);
-  GameWinLayer* dialog = open(GameWinLayer::getLayer(1));
+  GameWinLayer* dialog = open(GameWinLayer::getLayer(1, nullptr));
   frames(120);
   EXPECT_EQ(litStars(dialog), 0);
   for (const auto& call : env.platform().headlessAudio().takeCalls()) {
@@ -157,7 +158,7 @@ TEST_F(ResultDialogs, WinButtonsLeadOnByTheFrontierAndTheLastLevel) {
     SCOPED_TRACE(testing::Message() << "tag " << c.tag << " level " << c.level << " ml " << c.maxLevel
                                     << " lives " << c.lives);
     startOver(c.level, c.maxLevel, c.lives);
-    GameWinLayer* dialog = open(GameWinLayer::getLayer(2));
+    GameWinLayer* dialog = open(GameWinLayer::getLayer(2, nullptr));
     press(dialog, c.tag);
     EXPECT_EQ(destination(), c.expected);
     EXPECT_EQ(GameData::getInstance()->getCurrentLevel(), c.levelAfter);
@@ -180,7 +181,7 @@ TEST_F(ResultDialogs, FailButtonsRetryOnlyWithALifeAndGoOnToTheNextLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "tag " << c.tag << " level " << c.level << " lives " << c.lives);
     startOver(c.level, c.maxLevel, c.lives);
-    GameFailLayer* dialog = open(GameFailLayer::getLayer());
+    GameFailLayer* dialog = open(GameFailLayer::getLayer(nullptr));
     EXPECT_EQ(dynamic_cast<Label*>(dialog->memberNode("lbTitle"))->getString(),
               "Level " + std::to_string(c.level) + " failed");
     press(dialog, c.tag);
@@ -193,7 +194,7 @@ TEST_F(ResultDialogs, FailButtonsRetryOnlyWithALifeAndGoOnToTheNextLevel) {
 // nor builds another screen.
 TEST_F(ResultDialogs, ASecondTapBeforeTheSceneChangesIsIgnored) {
   startOver(5, 9, 5);
-  GameWinLayer* dialog = open(GameWinLayer::getLayer(1));
+  GameWinLayer* dialog = open(GameWinLayer::getLayer(1, nullptr));
   env.platform().headlessAudio().takeCalls();
   press(dialog, 1);
   press(dialog, 1);
@@ -208,7 +209,7 @@ TEST_F(ResultDialogs, ALevelPaysForItsFirstSuccessfulShareOnly) {
   data->setCurrentLevel(12);
   data->setCoinsCount(10);
   {
-    RefPtr<GameWinLayer> dialog(open(GameWinLayer::getLayer(1)));
+    RefPtr<GameWinLayer> dialog(open(GameWinLayer::getLayer(1, nullptr)));
     reportShareResult(500, "cancelled");
     EXPECT_EQ(data->getCoinsCount(), 10);
     reportShareResult(200, "ok");
@@ -235,7 +236,7 @@ TEST_F(ResultDialogs, ALevelPaysForItsFirstSuccessfulShareOnly) {
   scene = Scene::create();
   Director::getInstance().replaceScene(scene);
   frames(1);
-  open(GameWinLayer::getLayer(1));
+  open(GameWinLayer::getLayer(1, nullptr));
   reportShareResult(200, "ok");
   EXPECT_EQ(data->getCoinsCount(), 13);
 }
@@ -248,10 +249,10 @@ TEST_F(ResultDialogs, TheGameScreenOpensTheWinDialogAndFallsBackWithoutAMap) {
   GameScene* game = startLevel({{0, 0, 0, 0, 0, 10, 10}}, "2", 7);
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
-  for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+  for (int i = 0; i < 600 && game->state().dialogsOpened == 0; ++i) frames(1);
   auto* dialog = childOfType<GameWinLayer>(game);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(game->pendingDialog.empty());
+  EXPECT_TRUE(game->state().pendingDialog.empty());
   frames(12);
   int coins = GameData::getInstance()->getCoinsCount();
   reportShareResult(200, "ok");
@@ -263,7 +264,7 @@ TEST_F(ResultDialogs, TheGameScreenOpensTheWinDialogAndFallsBackWithoutAMap) {
   json_decref(state);
   press(dialog, 0);
   EXPECT_EQ(destination(), "stayed");
-  EXPECT_EQ(game->pendingDialog, "LevelLayer");
+  EXPECT_EQ(game->state().pendingDialog, "LevelLayer");
   EXPECT_EQ(childOfType<GameWinLayer>(game), nullptr);
 }
 

@@ -64,8 +64,8 @@ TEST_F(BackKey, ActsOnTheTopmostDialogBeforeTheScreen) {
       {"coin store chain", false, {"button 1/0"}, "LevelLayer", {}},
       {"level start dialog", false, {"tap 40 345"}, "LevelLayer", {}},
       {"Up-mode map", false, {"button 21"}, "LevelLayer", {}},
-      {"settings on the Up-mode map", false, {"button 21", "frames 1", "button 2"}, "UpLevelLayer", {}},
-      {"Up start dialog", false, {"button 21", "frames 1", "store set utl 15", "button 21"}, "UpLevelLayer", {}},
+      {"settings on the Up-mode map", false, {"button 21", "frames 25", "button 2"}, "UpLevelLayer", {}},
+      {"Up start dialog", false, {"button 21", "frames 25", "store set utl 15", "button 21"}, "UpLevelLayer", {}},
       {"a game opens its settings", true, {"play 1"}, "GameScene", {"GameSetting"}},
       {"settings over a game close", true, {"play 1", "button 0"}, "GameScene", {}},
       {"the quit question lets the game go on", true, {"play 1", "shoot 90", "frames 2", "button 0", "frames 12", "button 1"},
@@ -107,7 +107,7 @@ TEST_F(BackKey, WhatWasOpenedDuringTheDecidingShotGivesWayToItsResult) {
       {"settings", {"button 0"}, {"GameWinLayer"}},
       {"the quit question", {"button 0", "frames 12", "button 1"}, {"GameWinLayer"}},
       // Giving up is the player's answer: the level is lost, and the shot cannot win it as well.
-      {"giving up", {"button 0", "frames 12", "button 1", "frames 12", "button 2"}, {"GameFailLayer"}},
+      {"giving up", {"button 0", "frames 12", "button 1", "frames 25", "button 2"}, {"GameFailLayer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

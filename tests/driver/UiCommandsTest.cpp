@@ -113,7 +113,7 @@ TEST(UiCommandsOnTheMap, ASingleTagPrefersWhatCanBePressedOverAGroupOfButtonsOrA
       // "2" is both the climber's sprite at the Up-mode map's root and its settings button. Checked
       // in today, past level 50: nothing covers the map and the Up mode is open.
       {"a button over a plain sprite",
-       {"store set ckn 1700000000", "store set ml 60", "start", "button 21", "frames 1"},
+       {"store set ckn 1700000000", "store set ml 60", "start", "button 21", "frames 25"},
        "2",
        "ControlButton",
        {"GameSetting"}},

@@ -52,6 +52,19 @@ std::string topDialog(json_t* state) {
 }
 long long integer(json_t* answer, const char* key) { return json_integer_value(json_object_get(answer, key)); }
 
+// The pictures of the subtree of `node` whose class is `kind` (in the driver's `ui` tree) that
+// show `frame`.
+int framesUnder(json_t* node, const char* kind, const std::string& frame, bool inside = false) {
+  if (!json_is_object(node)) return 0;
+  inside |= text(node, "class") == kind;
+  json_t* f = json_object_get(node, "frame");
+  int n = inside && json_is_string(f) && json_string_value(f) == frame;
+  size_t i;
+  json_t* child;
+  json_array_foreach(json_object_get(node, "children"), i, child) n += framesUnder(child, kind, frame, inside);
+  return n;
+}
+
 class UpModeDriver : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +78,9 @@ TEST_F(UpModeDriver, AWholeClimbFromTheLevelMap) {
   // Past level 50, checked in today, on rung 12 whose stage (15) is already drawn.
   auto a = run("--overlay overlay --now 1700000000 --seed 5",
                {"store set ml 60", "store set upl 12", "store set utl 15", "store set ckn 1700000000", "start",
-                "button 21", "frames 1", "state",             // 5..7: the level map's Up button
+                "button 21", "frames 25", "state",            // 5..7: the level map's Up button
                 "button 21", "state",                          // 8, 9: the rung's start dialog
-                "button 1", "frames 1", "state",               // 10..12: the game
+                "button 1", "frames 25", "state",              // 10..12: the game
                 "shoot 90", "settle", "state",                 // 13..15: won
                 "wait 0.5", "button 1", "frames 1", "state",   // 16..19: back on the ladder
                 "wait 0.6", "state", "progress"},
@@ -93,13 +106,44 @@ TEST_F(UpModeDriver, AWholeClimbFromTheLevelMap) {
   release(a);
 }
 
+TEST_F(UpModeDriver, TheRungIsShownAndItsWinCountsItsScoreInBothLanguages) {
+  struct Case {
+    const char* lang;
+    const char* rung;   // the start and the win dialog's rung line
+    const char* score;  // the win dialog's score label, before the number
+  };
+  const Case cases[] = {{"en", "Up mode · Rung 12", "Score: "}, {"zh", "天梯模式 · 第12层", "得分: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    auto a = run(std::string("--overlay overlay --now 1700000000 --seed 5 --lang ") + c.lang,
+                 {"store set ml 60", "store set upl 12", "store set utl 15", "store set ckn 1700000000", "start",
+                  "button 21", "frames 25", "button 21", "state",  // 5..8: the rung's start dialog
+                  "button 1", "frames 25", "shoot 90", "settle",   // 9..12: played and won
+                  "wait 1.5", "state", "ui"},                       // 13..15: the win dialog, its stars lit
+                 dir.path());
+    ASSERT_EQ(a.size(), 16u);
+    for (size_t i : {5u, 7u, 9u, 11u}) EXPECT_EQ(errorOf(a[i]), "") << "answer " << i;
+    json_t* start = json_array_get(json_object_get(a[8], "dialogs"), 0);
+    EXPECT_EQ(text(json_object_get(start, "labels"), "lbLevel"), c.rung);
+    ASSERT_EQ(topDialog(a[14]), "GameWinUpLayer");
+    long long score = integer(a[14], "score");
+    EXPECT_GT(score, 0);
+    json_t* labels = json_object_get(json_array_get(json_object_get(a[14], "dialogs"), 0), "labels");
+    EXPECT_EQ(text(labels, "lbScore"), c.score + std::to_string(score));
+    EXPECT_EQ(text(labels, "lbLevel"), c.rung);
+    int stars = score >= 300 ? 3 : score >= 200 ? 2 : score >= 100 ? 1 : 0;  // the stage's thresholds
+    EXPECT_EQ(framesUnder(json_object_get(a[15], "ui"), "GameWinUpLayer", "images/dxx2.png"), stars);
+    release(a);
+  }
+}
+
 TEST_F(UpModeDriver, AWholeFallThroughTheContinueDialog) {
   // Rung 12 plays stage 16, whose only shot cannot win; the player gives up when offered more.
   auto a = run("--overlay overlay --now 1700000000 --seed 5",
                {"store set ml 60", "store set upl 12", "store set utl 16", "store set ckn 1700000000", "start",
-                "button 21", "frames 1", "button 21", "button 1", "frames 1",  // 5..9: into the game
+                "button 21", "frames 25", "button 21", "button 1", "frames 25",  // 5..9: into the game
                 "shoot 90", "settle", "wait 0.3", "state",                     // 10..13: out of bubbles
-                "button 2", "frames 1", "state",                               // 14..16: given up
+                "button 2", "frames 25", "state",                              // 14..16: given up
                 "button 1", "frames 1", "state",                               // 17..19: back on the ladder
                 "wait 0.6", "state", "progress"},
                dir.path());

@@ -74,20 +74,22 @@ TEST_F(ClockChangeTest, LivesAreNeitherLostNorGrantedTwice) {
     EXPECT_LE(lives, GameData::kMaxLives);
     if (change.jump < 0) {
       EXPECT_EQ(lives, 2) << "going back grants nothing";
-      EXPECT_LE(waitForNextLife(data), kInterval) << "and never asks for more than one interval";
+      EXPECT_EQ(data->getLifeShortageTime(), kStart - 1000) << "and keeps the lives clock's start";
     } else {
       long long lifeSeconds = 1000 + change.jump + 3;
       EXPECT_EQ(lives, std::min<long long>(GameData::kMaxLives, 2 + lifeSeconds / kInterval));
     }
 
-    // The clock is put right again: the stretch travelled back and forth is not earned twice, so
-    // the lives never exceed what one forward jump over the same clock travel would have given.
+    // The clock is put right again: the round trip earns exactly what the real time (the three
+    // ticks) did, as if the clock had never moved.
     if (change.jump < 0) {
       e.advanceClock(static_cast<double>(-change.jump));
       data->updateLifeCount();
-      long long forwardTravel = -change.jump + 3;
-      EXPECT_LE(data->getLifeCount(), std::min<long long>(GameData::kMaxLives, 2 + (1000 + forwardTravel) / kInterval));
-      EXPECT_GE(data->getLifeCount(), 2);
+      EXPECT_EQ(data->getLifeCount(), 2);
+      EXPECT_EQ(waitForNextLife(data), kInterval - 1003);
+      e.advanceClock(kInterval - 1003);
+      data->updateLifeCount();
+      EXPECT_EQ(data->getLifeCount(), 3) << "the next life comes when it would have come anyway";
     }
   }
 }

@@ -1,6 +1,7 @@
 // Neighbour reactions, the per-shot board advance, the interstitial rule and free props.
 #include <gtest/gtest.h>
 
+#include "Classes/game/GuideLayer.h"
 #include "Classes/services/Analytics.h"
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/GameFixture.h"
@@ -13,7 +14,7 @@ class BoardAdvance : public GameFixture {
     return startLevel(rows, "2", 20, position);
   }
   int colorAt(GameScene* game, int r, int c) {
-    Bubble* b = game->board[static_cast<size_t>(r)][static_cast<size_t>(c)];
+    Bubble* b = game->bubbleAt(r, c);
     return b ? b->getBubbleColor() : -1;
   }
 };
@@ -27,8 +28,8 @@ TEST_F(BoardAdvance, AbsorbTakesThePoppedColourAndFragileDoesNotChain) {
   EXPECT_EQ(colorAt(game, 0, 2), COLOR_BOMB);
   game->removeBubbleList({{0, 5}});
   frames(30);
-  EXPECT_EQ(game->board[0][6], nullptr);      // broke beside the popped bubble
-  EXPECT_NE(game->board[0][7], nullptr);      // its own breaking touched nothing
+  EXPECT_EQ(game->bubbleAt(0, 6), nullptr);      // broke beside the popped bubble
+  EXPECT_NE(game->bubbleAt(0, 7), nullptr);      // its own breaking touched nothing
 }
 
 TEST_F(BoardAdvance, CountdownsSpawnersAndBoxesAdvanceOncePerShot) {
@@ -37,21 +38,21 @@ TEST_F(BoardAdvance, CountdownsSpawnersAndBoxesAdvanceOncePerShot) {
                            {46, 1, 1, 1, 1, 1, 1, 1, 1, 1},
                            {1, 1, 1, 1, 50}});
   ASSERT_NE(game, nullptr);
-  Bubble* countdown = game->board[0][10];
-  Bubble* box = game->board[2][4];
+  Bubble* countdown = game->bubbleAt(0, 10);
+  Bubble* box = game->bubbleAt(2, 4);
   game->onBubbleMatchProcessFinish();
   EXPECT_EQ(countdown->getCountDown(), 3);
   EXPECT_EQ(box->getBubbleType(), TYPE_BOX_OPEN);
-  ASSERT_NE(game->board[0][1], nullptr);  // the newer spawner, walked first, filled the one free cell
-  EXPECT_EQ(game->boardBubbles.back()->getRowIndex(), 0);
+  ASSERT_NE(game->bubbleAt(0, 1), nullptr);  // the newer spawner, walked first, filled the one free cell
+  EXPECT_EQ(game->boardContents().back().row, 0);
   frames(30);
   game->onBubbleMatchProcessFinish();
   EXPECT_EQ(box->getBubbleType(), TYPE_BOX_CLOSED);
   game->onBubbleMatchProcessFinish();
   game->onBubbleMatchProcessFinish();
-  EXPECT_EQ(game->board[0][10], nullptr);  // reached 0 after the fourth shot: the die penalty
+  EXPECT_EQ(game->bubbleAt(0, 10), nullptr);  // reached 0 after the fourth shot: the die penalty
   frames(100);
-  EXPECT_EQ(game->leftBubbleCount, 0);
+  EXPECT_EQ(game->state().leftBubbleCount, 0);
 }
 
 TEST_F(BoardAdvance, InterstitialEveryThirdGameOrAfter180Seconds) {
@@ -85,9 +86,22 @@ TEST_F(BoardAdvance, StageSixGivesNineBombsAway) {
   ASSERT_NE(game, nullptr);
   GameData::getInstance()->setCoinsCount(100);
   EXPECT_EQ(game->bombPrice(), 0);
+  // The level's card points at the bomb button and goes with a tap there; then each bomb is fired
+  // before the next is bought, as a bomb is not bought over a bomb.
+  auto* card = childOfType<GuideLayer>(game);
+  ASSERT_NE(card, nullptr);
+  engine::Rect hole = card->getHole();
+  engine::Vec2 inHole(hole.origin.x + hole.size.width / 2, hole.origin.y + hole.size.height / 2);
+  auto& touches = engine::Director::getInstance().getEventDispatcher();
+  touches.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, inHole);
+  touches.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, inHole);
+  ASSERT_FALSE(game->hasTutorialCard());
   for (int i = 0; i < 9; ++i) {
-    game->readyBubble->setBubbleColor(COLOR_1);
+    ASSERT_NE(game->state().ready.color, COLOR_BOMB);
     game->onButtonClicked(game->getChildByName("layerBottom")->getChildByTag(3), {});
+    ASSERT_EQ(game->state().ready.color, COLOR_BOMB);
+    shoot(game, 90);
+    settle(game);
   }
   EXPECT_EQ(GameData::getInstance()->getCoinsCount(), 100);
   EXPECT_EQ(game->bombPrice(), 5);

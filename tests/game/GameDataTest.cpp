@@ -61,7 +61,7 @@ TEST_F(GameDataTest, UpdateLifeCountGivesWholeIntervalsAndCarriesTheRest) {
       {4, 4000, 5, 1000},
       {0, 1499, 0, 1499},
       {5, 9999, 5, 9999},       // full: nothing happens
-      {2, -600, 2, 0},          // clock went back: no life taken, the interval restarts now
+      {2, -600, 2, -600},       // clock went back: no life taken, the start is kept for its return
   };
   for (const auto& c : cases) {
     data->setLifeCount(c.lives);

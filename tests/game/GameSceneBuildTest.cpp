@@ -23,8 +23,8 @@ TEST_F(GameSceneBuild, StartingBoardFromATiledMap) {
                                          {57, 0, 0, 0, 0, 0, 0, 0, 0, 50}}));
   GameScene* game = play(1);
   ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
-  EXPECT_EQ(game->curRowCount, 4);
-  EXPECT_FLOAT_EQ(game->boardHeight, getRowHeight(4));
+  EXPECT_EQ(game->state().curRowCount, 4);
+  EXPECT_FLOAT_EQ(game->state().boardHeight, getRowHeight(4));
   struct Expected {
     int row, column, color, type, countdown;
   } expected[] = {{0, 0, 0, TYPE_NORMAL, 0},          {0, 1, 1, TYPE_STAR, 0},
@@ -32,24 +32,29 @@ TEST_F(GameSceneBuild, StartingBoardFromATiledMap) {
                   {0, 10, 1, TYPE_NORMAL, 0},         {1, 0, COLOR_7, TYPE_STAR, 0},
                   {1, 1, COLOR_SPAWNER, TYPE_NORMAL, 0}, {2, 5, COLOR_INFECT, TYPE_NORMAL, 0},
                   {3, 0, 0, TYPE_SHIELDED, 0},        {3, 9, 0, TYPE_BOX_CLOSED, 0}};
-  ASSERT_EQ(game->boardBubbles.size(), std::size(expected));
+  std::vector<PlacedBubble> board = game->boardContents();
+  ASSERT_EQ(board.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
-    const Bubble* b = game->boardBubbles[i];
+    const PlacedBubble& b = board[i];
     const auto& e = expected[i];
-    EXPECT_EQ(b->getRowIndex(), e.row) << i;
-    EXPECT_EQ(b->getColumnIndex(), e.column) << i;
-    EXPECT_EQ(b->getBubbleColor(), e.color) << i;
-    EXPECT_EQ(b->getBubbleType(), e.type) << i;
-    EXPECT_EQ(b->getCountDown(), e.countdown) << i;
-    EXPECT_EQ(b->getPosition(), cellCentre(e.row, e.column, game->boardHeight)) << i;
-    EXPECT_EQ(game->board[static_cast<size_t>(e.row)][static_cast<size_t>(e.column)], b);
+    EXPECT_EQ(b.row, e.row) << i;
+    EXPECT_EQ(b.column, e.column) << i;
+    EXPECT_EQ(b.color, e.color) << i;
+    EXPECT_EQ(b.type, e.type) << i;
+    EXPECT_EQ(b.countdown, e.countdown) << i;
+    EXPECT_EQ(b.position, cellCentre(e.row, e.column, game->state().boardHeight)) << i;
+    ASSERT_NE(game->bubbleAt(e.row, e.column), nullptr) << i;
+    EXPECT_EQ(game->bubbleAt(e.row, e.column)->getPosition(), b.position) << i;
   }
-  EXPECT_EQ(game->starsTotal, 2);
-  EXPECT_EQ(game->starsLeft, 2);
-  EXPECT_EQ(game->anchorCells, (std::vector<RowCol>{{0, 3}}));
-  EXPECT_EQ(game->board[1][10], nullptr);
-  EXPECT_EQ(game->boardBubbles[6]->getNumberOfRunningActions(), 1u);  // the spawner pulses
-  EXPECT_EQ(game->boardLayer->getParent()->getName(), "bottomLayer");
+  EXPECT_EQ(game->state().starsTotal, 2);
+  EXPECT_EQ(game->state().starsLeft, 2);
+  std::vector<RowCol> anchors;
+  for (const PlacedBubble& b : board)
+    if (b.color == COLOR_ANCHOR) anchors.push_back({b.row, b.column});
+  EXPECT_EQ(anchors, (std::vector<RowCol>{{0, 3}}));
+  EXPECT_EQ(game->bubbleAt(1, 10), nullptr);
+  EXPECT_EQ(game->bubbleAt(1, 1)->getNumberOfRunningActions(), 1u);  // the spawner pulses
+  EXPECT_EQ(game->boardView()->getParent()->getName(), "bottomLayer");
 }
 
 TEST_F(GameSceneBuild, PlayStateInBothModes) {
@@ -58,11 +63,11 @@ TEST_F(GameSceneBuild, PlayStateInBothModes) {
 
   GameScene* game = play(2);
   ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
-  EXPECT_EQ(game->stage->stageid, 2);
-  EXPECT_EQ(game->leftBubbleCount, 30);
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), 3);
-  EXPECT_EQ(game->waitBubble->getBubbleColor(), 3);
-  EXPECT_TRUE(game->controlsEnabled);
+  EXPECT_EQ(game->state().stage.stageid, 2);
+  EXPECT_EQ(game->state().leftBubbleCount, 30);
+  EXPECT_EQ(game->state().ready.color, 3);
+  EXPECT_EQ(game->state().wait.color, 3);
+  EXPECT_TRUE(game->state().controlsEnabled);
   json_t* state = json_object();
   game->inspect(state);
   json_t* labels = json_object_get(state, "labels");
@@ -77,23 +82,23 @@ TEST_F(GameSceneBuild, PlayStateInBothModes) {
   engine::Director::getInstance().reset();
   game = play(3, 1);  // Up mode plays the stage position "utl"
   ASSERT_NE(game, nullptr) << GameScene::lastBuildError();
-  EXPECT_EQ(game->stage->stageid, 3);
-  EXPECT_EQ(game->leftBubbleCount, 12);
-  EXPECT_EQ(game->shotColors, (std::vector<std::string>{"5", "6"}));
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), 5);
-  EXPECT_EQ(game->waitBubble->getBubbleColor(), 6);
+  EXPECT_EQ(game->state().stage.stageid, 3);
+  EXPECT_EQ(game->state().leftBubbleCount, 12);
+  EXPECT_EQ(game->state().shotColors, (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(game->state().ready.color, 5);
+  EXPECT_EQ(game->state().wait.color, 6);
 
   engine::Director::getInstance().reset();
   game = play(1);
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);
-  EXPECT_TRUE(game->waitBubble->isBasicBubble());  // 9: a random basic colour
+  EXPECT_EQ(game->state().ready.color, 2);
+  EXPECT_TRUE(isBasic(game->state().wait));  // 9: a random basic colour
   game->addBubbleCount(INT_MAX);
-  EXPECT_EQ(game->leftBubbleCount, INT_MAX);  // clamped, never wrapped
+  EXPECT_EQ(game->state().leftBubbleCount, INT_MAX);  // clamped, never wrapped
   game->addBubbleCount(-30);
-  EXPECT_EQ(game->leftBubbleCount, INT_MAX - 30);
+  EXPECT_EQ(game->state().leftBubbleCount, INT_MAX - 30);
   game->addBubbleCount(INT_MIN);
-  EXPECT_EQ(game->leftBubbleCount, 0);
+  EXPECT_EQ(game->state().leftBubbleCount, 0);
 
   // Every comma splits, and an empty piece is colour 0.
   for (auto [ready, pieces] : {std::pair<const char*, std::vector<std::string>>{"3,", {"3", ""}},
@@ -104,8 +109,8 @@ TEST_F(GameSceneBuild, PlayStateInBothModes) {
     writeStages({{1, 25, 100, 200, 300, ready}});
     game = play(1);
     ASSERT_NE(game, nullptr) << ready << ": " << GameScene::lastBuildError();
-    EXPECT_EQ(game->shotColors, pieces) << ready;
-    EXPECT_EQ(game->waitBubble->getBubbleColor(), pieces.size() > 1 ? std::atoi(pieces[1].c_str()) : 0) << ready;
+    EXPECT_EQ(game->state().shotColors, pieces) << ready;
+    EXPECT_EQ(game->state().wait.color, pieces.size() > 1 ? std::atoi(pieces[1].c_str()) : 0) << ready;
   }
 }
 

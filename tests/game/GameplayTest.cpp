@@ -23,15 +23,15 @@ TEST_F(Gameplay, ThreePoppedScore95AndTwoDroppedAnother75) {
   GameScene* game = startLevel({{8, 0, 0, 0, 0, 3, 3}, {0, 0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}});
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
-  EXPECT_FALSE(game->controlsEnabled);
+  EXPECT_FALSE(game->state().controlsEnabled);
   settle(game);
-  EXPECT_EQ(game->poppedCount, 3);
-  EXPECT_EQ(game->droppedCount, 2);
-  EXPECT_EQ(game->score, 95 + 75);
-  EXPECT_EQ(game->leftBubbleCount, 19);
-  EXPECT_EQ(game->shotCount, 1);
-  EXPECT_EQ(game->boardBubbles.size(), 1u);  // the star alone is left
-  EXPECT_TRUE(game->levelStarted);
+  EXPECT_EQ(game->state().poppedCount, 3);
+  EXPECT_EQ(game->state().droppedCount, 2);
+  EXPECT_EQ(game->state().score, 95 + 75);
+  EXPECT_EQ(game->state().leftBubbleCount, 19);
+  EXPECT_EQ(game->state().shotCount, 1);
+  EXPECT_EQ(game->boardContents().size(), 1u);  // the star alone is left
+  EXPECT_TRUE(game->state().levelStarted);
   EXPECT_EQ(GameData::getInstance()->getLifeCount(), 4);  // the frontier level costs a life
 }
 
@@ -40,12 +40,12 @@ TEST_F(Gameplay, ShotSnapsIntoTheFirstFreeCellAndSticksWithoutPopping) {
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   double seconds = settle(game);
-  ASSERT_NE(game->board[1][5], nullptr);
-  EXPECT_EQ(game->board[1][5]->getBubbleColor(), 2);
-  EXPECT_EQ(game->board[1][5]->getPosition(), cellCentre(1, 5, game->boardHeight));
-  EXPECT_EQ(game->score, 0);
+  ASSERT_NE(game->bubbleAt(1, 5), nullptr);
+  EXPECT_EQ(game->bubbleAt(1, 5)->getBubbleColor(), 2);
+  EXPECT_EQ(game->bubbleAt(1, 5)->getPosition(), cellCentre(1, 5, game->state().boardHeight));
+  EXPECT_EQ(game->state().score, 0);
   EXPECT_LT(seconds, 1.0);
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), 2);  // the wait bubble moved up
+  EXPECT_EQ(game->state().ready.color, 2);  // the wait bubble moved up
 }
 
 TEST_F(Gameplay, ShieldBreaksFirstAndPopsTheNextTime) {
@@ -54,11 +54,11 @@ TEST_F(Gameplay, ShieldBreaksFirstAndPopsTheNextTime) {
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   settle(game);
-  ASSERT_NE(game->board[0][5], nullptr);
-  EXPECT_EQ(game->board[0][5]->getBubbleType(), TYPE_NORMAL);  // the shield broke, the bubble stayed
-  EXPECT_EQ(game->poppedCount, 2);                                // the shot and (0, 6)
+  ASSERT_NE(game->bubbleAt(0, 5), nullptr);
+  EXPECT_EQ(game->bubbleAt(0, 5)->getBubbleType(), TYPE_NORMAL);  // the shield broke, the bubble stayed
+  EXPECT_EQ(game->state().poppedCount, 2);                                // the shot and (0, 6)
   game->removeBubbleList({{0, 5}});  // the next time it is in a removal list, it goes
-  EXPECT_EQ(game->board[0][5], nullptr);
+  EXPECT_EQ(game->bubbleAt(0, 5), nullptr);
 }
 
 TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
@@ -67,20 +67,20 @@ TEST_F(Gameplay, WinningWithSixLeftAddsTheFinishBonusAndWinsAfter1_1Seconds) {
   ASSERT_NE(game, nullptr);
   shoot(game, 90);
   // Run until the judgement finishes the level.
-  for (int i = 0; i < 600 && !game->finished; ++i) frames(1);
-  ASSERT_TRUE(game->finished);
+  for (int i = 0; i < 600 && !game->state().finished; ++i) frames(1);
+  ASSERT_TRUE(game->state().finished);
   // Three pops of 10 (the shot, then both stars; the second star wins) and the finish bonus 15 × 6².
-  EXPECT_EQ(game->score, 30 + 540);
-  EXPECT_EQ(game->leftBubbleCount, 6);
+  EXPECT_EQ(game->state().score, 30 + 540);
+  EXPECT_EQ(game->state().leftBubbleCount, 6);
   int frame = 0;
-  while (game->dialogsOpened == 0 && frame < 600) {
+  while (game->state().dialogsOpened == 0 && frame < 600) {
     frames(1);
     ++frame;
   }
   EXPECT_NEAR(frame / 60.0, 1.1, 1.0 / 60 + 1e-9);
   EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
   // Then the pop bonus of the shot (65) and 10 for each of the six released bubbles.
-  EXPECT_EQ(game->score, 570 + 65 + 60);
+  EXPECT_EQ(game->state().score, 570 + 65 + 60);
   EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), 695);
   EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 2);
   EXPECT_EQ(GameData::getInstance()->getLifeCount(), 5);  // the frontier life is given back
@@ -109,17 +109,17 @@ TEST_F(Gameplay, OutOfBubblesOpensTheContinueDialogAndReportsTheFailure) {
   shoot(game, 90);
   settle(game);
   ASSERT_NE(topDialog<GameBackLayer>(game), nullptr);
-  EXPECT_EQ(topDialog<GameBackLayer>(game)->kind(), 2);
+  EXPECT_EQ(topDialog<GameBackLayer>(game)->kind(), GameBackLayer::Kind::Continue);
   bool failEvent = false;
   for (const auto& call : AnalyticsRecorder::getInstance().takeCalls()) {
     failEvent |= call.find("game_finish_fail") != std::string::npos;
   }
   EXPECT_TRUE(failEvent);
   game->addGameContinueBubbles(3);
-  EXPECT_FALSE(game->finished);
-  EXPECT_EQ(game->leftBubbleCount, 3);
-  EXPECT_EQ(game->videoContinues, 1);
-  EXPECT_TRUE(game->controlsEnabled);
+  EXPECT_FALSE(game->state().finished);
+  EXPECT_EQ(game->state().leftBubbleCount, 3);
+  EXPECT_EQ(game->state().videoContinues, 1);
+  EXPECT_TRUE(game->state().controlsEnabled);
 }
 
 TEST_F(Gameplay, UpModeFallBack) {
@@ -151,18 +151,18 @@ TEST_F(Gameplay, ScorePopUpsStayOnScreenAndApart) {
   ASSERT_NE(game, nullptr);
   auto shown = [game] {
     std::vector<engine::Rect> boxes;
-    for (engine::Node* child : game->boardLayer->getChildren()) {
+    for (engine::Node* child : game->boardView()->getChildren()) {
       auto* label = dynamic_cast<engine::Label*>(child);
       if (label && label->isVisible()) boxes.push_back(label->getBoundingBox());
     }
     return boxes;
   };
-  engine::Vec2 corner = game->boardLayer->convertToNodeSpace({0, 0});
+  engine::Vec2 corner = game->boardView()->convertToNodeSpace({0, 0});
   for (int i = 0; i < 3; ++i) game->showScore(10, corner);
   auto boxes = shown();
   ASSERT_EQ(boxes.size(), 3u);
   for (size_t i = 0; i < boxes.size(); ++i) {
-    engine::Vec2 lowerLeft = game->boardLayer->convertToWorldSpace(boxes[i].origin);
+    engine::Vec2 lowerLeft = game->boardView()->convertToWorldSpace(boxes[i].origin);
     EXPECT_GE(lowerLeft.x, 0);
     EXPECT_GE(lowerLeft.y, 0);
     for (size_t j = 0; j < i; ++j) {
@@ -178,7 +178,7 @@ TEST_F(Gameplay, ScorePopUpsStayOnScreenAndApart) {
 TEST_F(Gameplay, ScreenBubblesPopWhereTheyAre) {
   GameScene* game = startLevel({{8}});
   ASSERT_NE(game, nullptr);
-  ASSERT_GT(game->boardLayer->getPositionY(), 0);
+  ASSERT_GT(game->boardView()->getPositionY(), 0);
   Bubble* bubble = game->createRandomBasicBubble();
   ASSERT_NE(bubble, nullptr);
   engine::Vec2 where(200, 300);
@@ -186,12 +186,12 @@ TEST_F(Gameplay, ScreenBubblesPopWhereTheyAre) {
   game->addChild(bubble);
   game->callbackRemoveBubble(bubble);
   auto at = [&](engine::Node* node) {
-    engine::Vec2 world = game->boardLayer->convertToWorldSpace(node->getPosition());
+    engine::Vec2 world = game->boardView()->convertToWorldSpace(node->getPosition());
     EXPECT_NEAR(world.x, where.x, 0.01);
     EXPECT_NEAR(world.y, where.y, 0.01);
   };
   int labels = 0, bursts = 0;
-  for (engine::Node* child : game->boardLayer->getChildren()) {
+  for (engine::Node* child : game->boardView()->getChildren()) {
     auto* label = dynamic_cast<engine::Label*>(child);
     if (label && label->isVisible()) {
       ++labels;
@@ -215,23 +215,23 @@ TEST_F(Gameplay, PropPricesAndTheGuideLine) {
   ASSERT_NE(bottom, nullptr);
   data->setCoinsCount(14);
   press(2);
-  EXPECT_FALSE(game->navActive);
+  EXPECT_FALSE(game->state().navActive);
   // The coin chain has run: the rewarded-coins dialog is what remains of it on the game screen.
   EXPECT_TRUE(hasDialog(game, "RewardCoinsLayer"));
   EXPECT_FALSE(hasDialog(game, "NoCoinsLayout"));
   data->setCoinsCount(15);
   press(2);
-  EXPECT_TRUE(game->navActive);
+  EXPECT_TRUE(game->state().navActive);
   EXPECT_EQ(data->getCoinsCount(), 0);
   data->setCoinsCount(100);
   press(3);
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), COLOR_BOMB);
+  EXPECT_EQ(game->state().ready.color, COLOR_BOMB);
   press(3);  // already a bomb: nothing charged
   EXPECT_EQ(data->getCoinsCount(), 90);
   press(4);  // the bomb turns into a colour bubble at the colour price
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), COLOR_COLORFUL);
+  EXPECT_EQ(game->state().ready.color, COLOR_COLORFUL);
   EXPECT_EQ(data->getCoinsCount(), 80);
-  EXPECT_EQ(game->propCode, 10101);
+  EXPECT_EQ(game->state().propCode, 10101);
   EXPECT_EQ(game->bombPrice(), 15);
 }
 

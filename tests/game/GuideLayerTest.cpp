@@ -54,7 +54,7 @@ TEST_F(Guide, BombLevelDarkensAllButTheButtonAndOnlyItsTapCloses) {
   tap({100, 300});
   frames(10);
   EXPECT_EQ(guide->getParent(), game);
-  EXPECT_EQ(game->readyBubble->getBubbleColor(), 1);  // the tap never reached the game
+  EXPECT_EQ(game->state().ready.color, 1);  // the tap never reached the game
   guide->retain();
   tap({260, 80});
   EXPECT_EQ(guide->getParent(), nullptr);

@@ -177,7 +177,7 @@ class MalformedLayoutTest : public GameFixture {
     if (game) {
       shoot(game, 80);
       settle(game);
-      EXPECT_GT(game->shotCount + game->leftBubbleCount, 0) << v.description;
+      EXPECT_GT(game->state().shotCount + game->state().leftBubbleCount, 0) << v.description;
     }
     engine::Director::getInstance().reset();
   }
@@ -271,16 +271,16 @@ TEST_F(MalformedLayoutTest, NoBreakOfAnyLayoutFileCrashesItsScreen) {
       {"RewardCoinsLayer", [] { return RewardCoinsLayer::getLayer(); }},
       {"ShopLayer", [] { return ShopLayer::getLayer(); }},
       {"UpModeLockLayer", [] { return UpModeLockLayer::getLayer("locked"); }},
-      {"GameWinLayer", [] { return GameWinLayer::getLayer(30); }},
-      {"GameFailLayer", [] { return GameFailLayer::getLayer(); }},
+      {"GameWinLayer", [] { return GameWinLayer::getLayer(30, nullptr); }},
+      {"GameFailLayer", [] { return GameFailLayer::getLayer(nullptr); }},
       {"LevelDetailLayer", [] { return LevelDetailLayer::getLayer(1); }},
       {"NoMoreLevelLayer", [] { return NoMoreLevelLayer::getLayer("invited"); }},
       {"LevelDetailUpLayer", [] { return LevelDetailUpLayer::getLayer(1); }},
-      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3); }},
-      {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(); }},
+      {"GameWinUpLayer", [] { return GameWinUpLayer::getLayer(3, 0, 1, 1, nullptr); }},
+      {"GameFailUpLayer", [] { return GameFailUpLayer::getLayer(nullptr); }},
       {"GameBack", [] {
          static LevelState state;
-         return GameBackLayer::getLayer(1, &state);
+         return GameBackLayer::getLayer(GameBackLayer::Kind::Quit, &state, nullptr);
        }},
       {"GameSetting", [] { return PauseLayer::getLayer(); }},
   };

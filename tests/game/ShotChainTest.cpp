@@ -46,11 +46,11 @@ TEST_F(ShotChain, SignsOfAPopDoNotHandTheControlsBackBeforeTheWrapUp) {
     ASSERT_NE(game, nullptr);
     shoot(game, 90);
     settle(game);
-    EXPECT_EQ(game->score, 30 + 65) << c.gid << ": the pop bonus belongs to the shot before the next one";
-    EXPECT_EQ(game->leftBubbleCount, c.shotsAfter) << c.gid;
+    EXPECT_EQ(game->state().score, 30 + 65) << c.gid << ": the pop bonus belongs to the shot before the next one";
+    EXPECT_EQ(game->state().leftBubbleCount, c.shotsAfter) << c.gid;
     shoot(game, 90);  // the next shot must not take the first one's bonus away
     settle(game);
-    EXPECT_EQ(game->score, 30 + 65) << c.gid << ": the next shot pops nothing and takes nothing away";
+    EXPECT_EQ(game->state().score, 30 + 65) << c.gid << ": the next shot pops nothing and takes nothing away";
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
   }
@@ -62,11 +62,11 @@ TEST_F(ShotChain, ADelayedPenaltyLandsBeforeTheNextShotAndTheCountStaysAtZero) {
   GameScene* game = startLevel({{8, 0, 0, 0, 0, 1}, {}, {0, 0, 0, 0, 0, 38}});
   ASSERT_NE(game, nullptr);
   shootAsSoonAsAllowed(game, 2);
-  EXPECT_EQ(game->shotCount, 1);
-  EXPECT_EQ(game->leftBubbleCount, 0);
+  EXPECT_EQ(game->state().shotCount, 1);
+  EXPECT_EQ(game->state().leftBubbleCount, 0);
   EXPECT_EQ(counterText(game), "0");
   EXPECT_NE(topDialog<GameBackLayer>(game), nullptr);
-  EXPECT_EQ(game->dialogsOpened, 1u);
+  EXPECT_EQ(game->state().dialogsOpened, 1u);
 }
 
 // The last shot takes both stars of the board: two popped, or one popped and one falling. The
@@ -83,9 +83,9 @@ TEST_F(ShotChain, TheLastShotThatTakesTheLastStarWins) {
     shoot(game, 90);
     settle(game);
     frames(180);
-    EXPECT_EQ(game->starsLeft, 0) << b;
+    EXPECT_EQ(game->state().starsLeft, 0) << b;
     EXPECT_NE(childOfType<GameWinLayer>(game), nullptr) << b;
-    EXPECT_EQ(game->dialogsOpened, 1u) << b << ": no continue dialog before the win";
+    EXPECT_EQ(game->state().dialogsOpened, 1u) << b << ": no continue dialog before the win";
     EXPECT_EQ(GameData::getInstance()->getMaxLevel(), 2) << b;
     EXPECT_GT(GameData::getInstance()->getCoinsCount(), coins) << b;  // the reward, no continue paid
     engine::Director::getInstance().reset();
@@ -108,8 +108,8 @@ TEST_F(ShotChain, TheWinCountsEveryPointOfTheWinningShot) {
     settle(game);
     frames(240);
     ASSERT_NE(childOfType<GameWinLayer>(game), nullptr) << moves;
-    EXPECT_GT(game->score, getPopBonus(20)) << moves;
-    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), game->score) << moves;
+    EXPECT_GT(game->state().score, getPopBonus(20)) << moves;
+    EXPECT_EQ(GameData::getInstance()->getLevelMaxScore(1), game->state().score) << moves;
     engine::Director::getInstance().reset();
     GameData::getInstance()->clearStages();
     GameData::getInstance()->setMaxLevel(1);
@@ -125,19 +125,21 @@ TEST_F(ShotChain, AFinishedLevelSellsNothingAndLateSignsChangeNothing) {
   GameData* data = GameData::getInstance();
   data->setCoinsCount(50);
   shoot(game, 90);
-  for (int i = 0; i < 600 && !game->finished; ++i) frames(1);
-  ASSERT_TRUE(game->finished);
+  for (int i = 0; i < 600 && !game->state().finished; ++i) frames(1);
+  ASSERT_TRUE(game->state().finished);
   engine::Node* bottom = game->getChildByName("layerBottom");
   ASSERT_NE(bottom, nullptr);
-  Bubble* wait = game->waitBubble;
+  PlacedBubble wait = game->state().wait;
   for (int tag : {1, 2, 3, 4}) game->onButtonClicked(bottom->getChildByTag(tag), {});
   settle(game);
   frames(120);
   EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
-  EXPECT_EQ(game->leftBubbleCount, 4);
-  EXPECT_EQ(game->score, 30 + 15 * 4 * 4 + 65 + 4 * 10);
-  EXPECT_EQ(game->waitBubble, wait);
-  EXPECT_FALSE(game->navActive);
+  EXPECT_EQ(game->state().leftBubbleCount, 4);
+  EXPECT_EQ(game->state().score, 30 + 15 * 4 * 4 + 65 + 4 * 10);
+  EXPECT_TRUE(game->state().hasWait);
+  EXPECT_EQ(game->state().wait.color, wait.color);
+  EXPECT_EQ(game->state().wait.position, wait.position);
+  EXPECT_FALSE(game->state().navActive);
   EXPECT_LE(data->getCoinsCount(), 54);  // only the win's reward of 1 to 4
   EXPECT_GE(data->getCoinsCount(), 51);
   EXPECT_EQ(counterText(game), "0");
@@ -152,12 +154,12 @@ TEST_F(ShotChain, AWinWithAllTheShotsOfTheWorldLeftSaturates) {
   settle(game, 30);
   frames(120);
   EXPECT_NE(childOfType<GameWinLayer>(game), nullptr);
-  EXPECT_EQ(game->score, INT_MAX);
-  EXPECT_EQ(game->leftBubbleCount, INT_MAX - 1);
+  EXPECT_EQ(game->state().score, INT_MAX);
+  EXPECT_EQ(game->state().leftBubbleCount, INT_MAX - 1);
   EXPECT_LT(game->getChildrenCount(), 200u);
 
   game->addBubbleCount(INT_MAX);  // finished: nothing changes
-  EXPECT_EQ(game->leftBubbleCount, INT_MAX - 1);
+  EXPECT_EQ(game->state().leftBubbleCount, INT_MAX - 1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/driver/DriverRun.h"
 #include "tests/gles/PictureCompare.h"
 #include "tests/support/LevelFiles.h"
+#include "tests/support/Prerequisite.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -54,9 +55,10 @@ std::vector<std::string> onMap(std::vector<std::string> more) {
   return all;
 }
 
-// Settings, the quit question and giving up while the first shot flies.
-const std::vector<std::string> kGivingUp = {"play 1",       "shoot 90", "frames 2",  "button 0", "frames 12",
-                                            "button 1",     "frames 12", "button 2", "frames 300"};
+// Settings, the quit question and giving up after a shot; each press waits out the double-tap
+// interval of the one before, which closed a dialog.
+const std::vector<std::string> kGivingUp = {"play 3",   "shoot 90",  "frames 2", "button 0", "frames 25",
+                                            "button 1", "frames 25", "button 2", "frames 300"};
 
 std::vector<std::string> upMode(std::vector<std::string> commands) {
   commands.front() += " 1";
@@ -114,15 +116,16 @@ PixelBoxes boxesOf(json_t* drawn, const char* name) {
 class GlesScreens : public ::testing::TestWithParam<Screen> {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kModule)) GTEST_SKIP() << "a build without the SDL back end";
+    BUBBLE_NEEDS(std::filesystem::exists(kModule), "bubble-sim's drawing module is not built");
     std::filesystem::create_directories(kShots);
     // One shot at 90 degrees pops both stars of level 1 (and of the Up stage 1); level 2 has one
-    // move and a board that a shot to the side does not clear.
-    writeFile(overlay / "share/stage",
-              encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}, {2, 1, 100, 200, 300, "2"}})));
+    // move and a board that a shot to the side does not clear; level 3 is level 2 with moves to
+    // spare, so that a player can give up after a shot that decided nothing.
+    writeFile(overlay / "share/stage", encryptAsset(stageTableXml(
+                                           {{1, 7, 100, 200, 300, "2"}, {2, 1, 100, 200, 300, "2"}, {3, 7, 100, 200, 300, "2"}})));
     writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
-    writeFile(overlay / "share/map/m2",
-              encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}})));
+    for (const char* map : {"share/map/m2", "share/map/m3"})
+      writeFile(overlay / map, encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}})));
   }
   TempDir overlay;
 };

@@ -5,7 +5,7 @@ add_executable(bubble-sim-altered-rule ${SIM_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/
 # The altered object comes before the game library on the link line, so the library's own copy of
 # the same functions is never pulled in.
 target_compile_definitions(bubble-sim-altered-rule PRIVATE BUBBLE_ALTERED_RULE)
-target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_sim_core bubble_headless_app bubble_host)
+target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_driver bubble_headless_app bubble_host)
 if(TARGET bubble_fonts)
   target_link_libraries(bubble-sim-altered-rule PRIVATE bubble_fonts)  # labels measured as bubble-sim does
 endif()

@@ -116,7 +116,7 @@ void check(const Case& c, ShotPlayState play = playState()) {
 }
 
 // The draw that picks entry i of a four-colour list.
-int32_t entry(int i) { return static_cast<int32_t>((i * 2 + 1) * (1u << 28)); }
+int32_t entry(int i) { return static_cast<int32_t>(static_cast<unsigned>(i * 2 + 1) * (1u << 28)); }
 
 TEST(ShotResolver, LandingNextToBombsPaintAndInfect) {
   const Case cases[] = {

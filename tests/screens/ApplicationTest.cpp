@@ -163,7 +163,7 @@ TEST_F(LevelDetailTest, ShowsTheStarsOfTheBestScoreAndTheFirstStarTarget) {
     GameData::getInstance()->setLevelMaxScore(2, c.best);
     LevelDetailLayer* dialog = open(2);
     EXPECT_EQ(litStars(dialog), c.stars) << "best " << c.best;
-    EXPECT_EQ(label(dialog, "lbScoreTarget"), "Target: " + std::to_string(stage->onestar));
+    EXPECT_EQ(label(dialog, "lbScoreTarget"), "1 star: " + std::to_string(stage->onestar));
     EXPECT_EQ(label(dialog, "lbTitle"), "Level 2");
     Director::getInstance().reset();
   }

@@ -330,6 +330,31 @@ TEST_F(MapTest, TheBackKeyEndsTheApplicationAndDialogsReachTheMap) {
   EXPECT_TRUE(Director::getInstance().hasEnded());
 }
 
+// A page cannot be closed by its game: its back end refuses, and the map plays on.
+TEST_F(MapTest, ABackEndThatRefusesToEndKeepsTheMapRunning) {
+  struct RefusingPlatform : engine::HeadlessPlatform {
+    using HeadlessPlatform::HeadlessPlatform;
+    bool requestEnd() override {
+      ++refusals;
+      return false;
+    }
+    int refusals = 0;
+  } page(GameEnvironment::kEpoch);
+  engine::setPlatform(&page);
+  LevelLayer* map = openMap(8, 1);
+  auto& director = Director::getInstance();
+  director.getEventDispatcher().dispatchKey(KeyCode::Back, true);
+  director.getEventDispatcher().dispatchKey(KeyCode::Back, false);
+  unsigned long frames = director.getFrameCount();
+  director.drawFrame(1.0f / 60);
+  EXPECT_EQ(page.refusals, 1);
+  EXPECT_FALSE(director.hasEnded());
+  EXPECT_TRUE(director.isAnimating());
+  EXPECT_EQ(director.getFrameCount(), frames + 1);
+  EXPECT_EQ(director.getRunningScene()->getChildren().front(), map);
+  engine::setPlatform(&env.platform());
+}
+
 TEST(LsTouchEventTest, TheTopmostOfTwoOverlappingItemsWins) {
   RefPtr<Node> root(Node::create());
   RefPtr<Node> low(Node::create()), high(Node::create());

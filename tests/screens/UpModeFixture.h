@@ -71,6 +71,7 @@ class UpModeFixture : public GameFixture {
     engine::Size size = button->getContentSize();
     engine::Vec2 at = button->convertToWorldSpace({size.width / 2, size.height / 2});
     auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, at);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, at);
   }

@@ -279,8 +279,8 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
   EXPECT_TRUE(lit(stars->getChildByTag(0)));
   EXPECT_TRUE(lit(stars->getChildByTag(1)));
   EXPECT_FALSE(lit(stars->getChildByTag(2)));
-  EXPECT_EQ(labelText(start, "lbLevel"), "Up mode");
-  EXPECT_EQ(labelText(start, "lbScoreTarget"), "Target: 100");
+  EXPECT_EQ(labelText(start, "lbLevel"), "Up mode · Rung 9");
+  EXPECT_EQ(labelText(start, "lbScoreTarget"), "1 star: 100");
   EXPECT_EQ(labelText(start, "lbTargetType"), LocalizedString("target_score_complete", ""));
   EXPECT_EQ(labelText(start, "lbTitle"), "");
   EXPECT_TRUE(start->getChildByTag(BaseLayer::kDimTag) == nullptr) << "a plain dialog";
@@ -295,7 +295,8 @@ TEST_F(UpMode, StartDialogShowsTheStagesNormalModeStarsAndPlaysIt) {
   frames(2);
   auto* game = dynamic_cast<GameScene*>(screen());
   ASSERT_NE(game, nullptr);
-  EXPECT_EQ(game->stage, GameData::getInstance()->getStage(15));
+  EXPECT_TRUE(game->state().hasStage);
+  EXPECT_EQ(game->state().stage.stageid, 15);
   EXPECT_EQ(data->getLifeCount(), 5) << "the life goes at the first shot";
 }
 
@@ -338,31 +339,31 @@ TEST_F(UpMode, LeavingARungBeforeItsFirstShotReturnsToTheLadderAndKeepsItsStage)
   EXPECT_EQ(data->getUpCurrentLevelTmp(), 15) << "the rung keeps its stage until a result";
 }
 
-TEST_F(UpMode, WinDialogShowsScoreZeroAndOneStarWhateverTheGame) {
+TEST_F(UpMode, WinDialogShowsTheRungItsScoreAndItsStars) {
   writeWinnableStages(440, 15);
   GameScene* game = play(15, 1);
   ASSERT_NE(game, nullptr);
-  game->score = 99999;
-  data->setLevelMaxScore(15, 99999);
   env.platform().headlessAudio().takeCalls();
-  auto* dialog = GameWinUpLayer::getLayer(3);
+  auto* dialog = GameWinUpLayer::getLayer(3, 5042, 2, 12, game);
   ASSERT_TRUE(showDialog(game, dialog));
-  EXPECT_EQ(labelText(dialog, "lbScore"), "Score: 0");
+  EXPECT_EQ(labelText(dialog, "lbScore"), "Score: 5042");
   EXPECT_EQ(labelText(dialog, "lbCoins"), "Coins: 3");
   EXPECT_EQ(labelText(dialog, "lbTitle"), LocalizedString("up_win_title", ""));
-  EXPECT_EQ(labelText(dialog, "lbLevel"), LocalizedString("up_win_level", ""));
+  EXPECT_EQ(labelText(dialog, "lbLevel"), "Up mode · Rung 12");
   EXPECT_EQ(dialogButton(dialog, 2)->getTitleForState(ControlButton::State::Normal), "Play again");
   Node* stars = dialog->memberNode("starLayer");
   frames(17);  // 0.283 s
   EXPECT_FALSE(lit(stars->getChildByTag(0)));
   frames(2);  // 0.317 s
   EXPECT_TRUE(lit(stars->getChildByTag(0)));
-  frames(120);
   EXPECT_FALSE(lit(stars->getChildByTag(1)));
+  frames(18);  // 0.617 s
+  EXPECT_TRUE(lit(stars->getChildByTag(1)));
+  frames(120);
   EXPECT_FALSE(lit(stars->getChildByTag(2)));
   int effects = 0;
   for (const auto& call : env.platform().headlessAudio().takeCalls()) effects += call == "effect sounds/star.wav";
-  EXPECT_EQ(effects, 1);
+  EXPECT_EQ(effects, 2);
 }
 
 TEST_F(UpMode, WinDialogLeavesForTheLadderWithTheClimb) {
@@ -374,7 +375,7 @@ TEST_F(UpMode, WinDialogLeavesForTheLadderWithTheClimb) {
     ASSERT_NE(game, nullptr);
     data->setCurrentMode(tag == 1 ? 0 : 1);
     data->setUpStatus(0);
-    auto* dialog = GameWinUpLayer::getLayer(2);
+    auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12, game);
     ASSERT_TRUE(showDialog(game, dialog));
     press(dialogButton(dialog, tag));
     frames(1);
@@ -402,7 +403,7 @@ TEST_F(UpMode, ASharedWinPaysThreeCoinsOncePerLevel) {
   ASSERT_NE(game, nullptr);
   data->setCurrentLevel(33);
   data->setCoinsCount(10);
-  auto* dialog = GameWinUpLayer::getLayer(2);
+  auto* dialog = GameWinUpLayer::getLayer(2, 500, 1, 12, game);
   ASSERT_TRUE(showDialog(game, dialog));
   AnalyticsRecorder::getInstance().takeCalls();
   reportShareResult(500, "cancelled");
@@ -427,7 +428,7 @@ TEST_F(UpMode, BothFailButtonsClearTheStageAndReturnToTheLadder) {
   for (int tag : {0, 1}) {
     GameScene* game = play(15, 1);
     ASSERT_NE(game, nullptr);
-    auto* dialog = GameFailUpLayer::getLayer();
+    auto* dialog = GameFailUpLayer::getLayer(game);
     ASSERT_TRUE(showDialog(game, dialog));
     EXPECT_FALSE(dialogButton(dialog, 2)->isVisible());
     EXPECT_EQ(labelText(dialog, "lbTitle"), LocalizedString("up_fail_title", ""));
@@ -457,14 +458,14 @@ TEST_F(UpMode, AWholeClimbAndAWholeFall) {
     if (!map) return nullptr;
     press(startButton(map));
     press(dialogButton(topDialog<LevelDetailUpLayer>(), 1));
-    frames(2);
+    frames(25);  // the first shot comes after the double-tap interval of Play
     auto* game = dynamic_cast<GameScene*>(screen());
     EXPECT_NE(game, nullptr);
     if (!game) return nullptr;
     EXPECT_EQ(data->getCurrentMode(), 1);
     shoot(game, 90);
     EXPECT_EQ(data->getLifeCount(), 4) << "a rung costs a life at its first shot";
-    for (int i = 0; i < 600 && game->dialogsOpened == 0; ++i) frames(1);
+    for (int i = 0; i < 600 && game->state().dialogsOpened == 0; ++i) frames(1);
     return game;
   };
 

@@ -93,21 +93,24 @@ class GameFixture : public ::testing::Test {
 
   // Fires at an angle (degrees, 90 = up) as a player would: down, move, lift.
   static void shoot(GameScene* game, float degrees) {
-    double a = degrees * M_PI / 180;
-    engine::Vec2 p(static_cast<float>(game->shooterOrigin.x + 150 * std::cos(a)),
-                   static_cast<float>(game->shooterOrigin.y + 150 * std::sin(a)));
+    engine::Vec2 p = game->aimPoint(degrees);
     auto& d = engine::Director::getInstance().getEventDispatcher();
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, p);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Moved, p);
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, p);
   }
 
+  // A shooter bubble of one of the seven basic colours, as a random shooter entry draws.
+  static bool isBasic(const PlacedBubble& b) {
+    return b.color >= COLOR_0 && b.color <= COLOR_6 && b.type == TYPE_NORMAL;
+  }
+
   // Frames until the shooter takes input again or a dialog opens; the seconds that took.
   double settle(GameScene* game, double limit = 10) {
-    size_t dialogs = game->dialogsOpened;
+    size_t dialogs = game->state().dialogsOpened;
     int n = 0;
     for (; n < limit * 60; ++n) {
-      if (game->dialogsOpened != dialogs || game->isAcceptingInput()) break;
+      if (game->state().dialogsOpened != dialogs || game->isAcceptingInput()) break;
       frames(1);
     }
     return n / 60.0;

@@ -1,6 +1,8 @@
 // The level files that tests put into an asset overlay: Tiled-style maps, stage tables and the
 // encryption the shipped ones go through.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ inline std::string encryptAsset(const std::string& plain, const std::string& pas
   std::vector<uint8_t> out(static_cast<size_t>(AESStringCryptLength(static_cast<int64_t>(plain.size()))));
   int64_t n = AESStringCrypt(key.data(), key.size(), reinterpret_cast<const uint8_t*>(plain.data()),
                              static_cast<int64_t>(plain.size()), out.data(), out.size());
-  return n > 0 ? std::string(out.begin(), out.begin() + n) : std::string();
+  return n > 0 ? std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n)) : std::string();
 }
 
 // A Tiled-style CSV map of 11 columns from rows of GIDs.

@@ -3,12 +3,17 @@
 
 usage: browser_test.py [--bench] WEB_FOLDER SHOTS_FOLDER [ASSETS_FOLDER]
 
-Checks that the page starts at the title and the level map draws (not blank), that clicks reach
-the level start dialog and a level, that a shot flies to its landing, that a hidden page is the
-game in the background, that a stored value survives a reload and a new browser process on the same
-profile, and that the host's stand-in video plays and rewards; saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under
-virtual time IndexedDB never completes. With --bench it prints the page's figures against their
-goals instead.
+Checks that the page starts at the title and the level map draws (not blank), that the files come
+compressed with their cache lifetimes, that the back key on the map leaves the page playing, that
+clicks reach the level start dialog and a level, that the keyboard and a gamepad aim and fire, that
+a shot flies to its landing, that a hidden page is the game in the background, that a stored value
+survives a reload, that the host's stand-in video plays and rewards; then, with the server
+stopped, that a new browser process on the same profile starts from the service worker's cache
+and plays a level with its progress, in Chinese, every character drawn by the page's own font;
+and that a new build served later takes over. Chromium runs without any system font throughout.
+Saves a screenshot of each screen in SHOTS_FOLDER. Real time with bounded waits: under virtual
+time IndexedDB never completes. With --bench it prints the page's figures against their goals
+instead.
 """
 import functools
 import gzip
@@ -17,9 +22,11 @@ import importlib.util
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
@@ -35,13 +42,122 @@ COLOURS = """(function () {
 })()"""
 
 
-def serve(folder):
+def serve(folder, port=0):
     spec = importlib.util.spec_from_file_location("serve", os.path.join(ROOT, "apps/bubble-web/serve.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(module.Handler, directory=folder))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(module.Handler, directory=folder))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def stop(server):
+    server.shutdown()
+    server.server_close()  # refused from now on, as a network that is gone
+
+
+# Chromium with an empty font configuration: no system font at all, so every text the page draws
+# must come from its own fonts.
+NO_FONTS_CONF = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>%s</dir><cachedir>%s</cachedir></fontconfig>
+"""
+
+
+def without_system_fonts(folder):
+    empty = os.path.join(folder, "no-fonts")
+    os.makedirs(empty, exist_ok=True)
+    conf = os.path.join(folder, "fonts.conf")
+    with open(conf, "w") as f:
+        f.write(NO_FONTS_CONF % (empty, os.path.join(empty, "cache")))
+    return {"FONTCONFIG_FILE": conf}
+
+
+# The characters of the given texts that the page's fonts lack: each drawn in the game's Chinese
+# family against a character no font has (what a missing glyph looks like here); and whether the
+# browser has any Chinese system font at all (two different characters drawn alike: it has none).
+MISSING_GLYPHS = """(function (texts) {
+  var c = document.createElement('canvas');
+  c.width = c.height = 40;
+  var g = c.getContext('2d');
+  function ink(ch, family) {
+    g.clearRect(0, 0, 40, 40);
+    g.font = '32px ' + family;
+    g.fillText(ch, 2, 32);
+    var d = g.getImageData(0, 0, 40, 40).data, h = 0;
+    for (var i = 3; i < d.length; i += 4) h = (h * 31 + d[i]) >>> 0;
+    return h;
+  }
+  var family = 'bc-cjk, bc-latin', none = ink('\uE000', family), missing = [];
+  Array.from(texts.join('')).forEach(function (ch) {
+    if (ch.trim() && ink(ch, family) === none && missing.indexOf(ch) < 0) missing.push(ch);
+  });
+  return {missing: missing.join(''), systemCjk: ink('\u5173', 'sans-serif') !== ink('\u5361', 'sans-serif')};
+})"""
+
+
+def texts_in(tree):
+    """Every text and title of a `ui` tree."""
+    found = []
+    if isinstance(tree, dict):
+        for key, value in tree.items():
+            if key in ("text", "title") and isinstance(value, str) and value:
+                found.append(value)
+            else:
+                found += texts_in(value)
+    elif isinstance(tree, list):
+        for item in tree:
+            found += texts_in(item)
+    return found
+
+
+def fetch_head(url, encoding):
+    request = urllib.request.Request(url, headers={"Accept-Encoding": encoding})
+    with urllib.request.urlopen(request, timeout=10) as response:
+        return response.headers, len(response.read())
+
+
+def check_compressed(browser, url, web):
+    files = json.load(open(os.path.join(web, "files.json")))
+    wasm = url + files["bubblecore.wasm"]
+    headers, size = fetch_head(wasm, "gzip, deflate, br")
+    raw = os.path.getsize(os.path.join(web, files["bubblecore.wasm"]))
+    check(headers["Content-Encoding"] == "br" and headers["Vary"] == "Accept-Encoding" and size < raw * 0.5
+          and "immutable" in headers["Cache-Control"] and headers["Content-Type"] == "application/wasm",
+          f"the code comes brotli-compressed and kept for good ({size} of {raw} bytes, {headers['Cache-Control']})")
+    headers, _ = fetch_head(wasm, "gzip")
+    check(headers["Content-Encoding"] == "gzip", "and gzipped to a browser without brotli")
+    headers, _ = fetch_head(url, "br")
+    check(headers["Content-Encoding"] == "br" and headers["Cache-Control"] == "no-cache",
+          "the page itself is compressed and checked again on every load")
+    # What the browser itself received: fewer bytes on the wire than it decoded.
+    entries = browser.evaluate("performance.getEntriesByType('resource').filter(function (e) {"
+                               " return /\\.(wasm|pack)$/.test(e.name); }).map(function (e) {"
+                               " return [e.name, e.encodedBodySize, e.decodedBodySize]; })")
+    check(entries and all(0 < encoded < decoded for _, encoded, decoded in entries),
+          f"the browser got the code and the packs compressed ({len(entries)} files)")
+    headers, size = fetch_head(url + "favicon.ico", "br")
+    manifest = json.loads(urllib.request.urlopen(url + "manifest.webmanifest", timeout=10).read())
+    check(headers["Content-Type"] == "image/x-icon" and size > 0 and manifest["display"] == "fullscreen"
+          and manifest["orientation"] == "portrait" and {i["sizes"] for i in manifest["icons"]} >= {"192x192", "512x512"},
+          "a favicon, and a manifest for installing: full screen, portrait, icons")
+
+
+GAMEPAD = """(function () {
+  var buttons = [];
+  for (var i = 0; i < 17; i++) buttons.push({pressed: false, touched: false, value: 0});
+  window.testPad = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1, axes: [0, 0, 0, 0],
+                    buttons: buttons};
+  navigator.getGamepads = function () { return [window.testPad]; };
+})()"""
+
+
+def pad_press(browser, button):
+    """A gamepad button held over a few of the game's frames (which read the pads), then let go."""
+    for pressed in ("true", "false"):
+        browser.evaluate(f"testPad.buttons[{button}] = {{pressed: {pressed}, touched: {pressed}, value: {1 if pressed == 'true' else 0}}};"
+                         "testPad.timestamp++")
+        drawn_frames(browser)
 
 
 def command(browser, line):
@@ -109,8 +225,14 @@ def check_within(browser, expression, timeout, message):
 
 
 def run_test(web, shots, profile):
-    server, url = serve(web)
-    browser = cdp.Browser(profile)
+    # Served from a copy, so that a later build can replace it.
+    site = os.path.join(profile + "-site")
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(web, site)
+    fonts = without_system_fonts(profile + "-fonts")
+    server, url = serve(site)
+    port = server.server_address[1]
+    browser = cdp.Browser(profile, env=fonts)
     try:
         open_page(browser, url + "?lang=en")
         check(browser.evaluate("bubblecore.page.launchScene") == "MainScene", "the page starts at the title")
@@ -121,6 +243,17 @@ def run_test(web, shots, profile):
         state = command(browser, "state")
         check(state["scene"] == "LevelLayer" and colours > 20,
               f"the title hands over to the level map, which draws ({colours} colours on the canvas)")
+        check_compressed(browser, url, site)
+
+        # The back key on the map (a real key): the page says how to leave and goes on playing.
+        browser.wait_for("bubblecore.page.inputReady()", 10, "the level maps to load")
+        frames = browser.evaluate("bubblecore.page.frames")
+        browser.key("Escape", "Escape", 27)
+        browser.wait_for(f"bubblecore.page.frames > {frames} + 10", 5, "frames after the back key")
+        browser.screenshot(os.path.join(shots, "back-key-on-map.png"))
+        note = browser.evaluate("bubblecore.page.noteShown")
+        check(note and command(browser, "state")["scene"] == "LevelLayer",
+              f"the back key on the map leaves the page running on the map, with a note ({note!r})")
 
         # A real click (a trusted event, as a player's) on the first level's icon, through the letterbox.
         click(browser, 40, 375)
@@ -137,9 +270,32 @@ def run_test(web, shots, profile):
         state = command(browser, "state")
         check(state["scene"] == "GameScene", "its play button opens the level")
 
+        # The keyboard aims (the guide turns) and fires, as on the desktop; then a gamepad does.
+        guide = state["guide"]
+        for _ in range(3):
+            browser.key("ArrowLeft", "ArrowLeft", 37)
+        aimed = command(browser, "state")["guide"]
+        before = state["leftBubbleCount"]
+        browser.key(" ", "Space", 32, " ")
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(aimed and aimed != guide and settled["settled"] and state["leftBubbleCount"] == before - 1,
+              f"the arrows aim and Space fires ({before} shots, then {state['leftBubbleCount']})")
+        browser.evaluate(GAMEPAD)
+        guide = state["guide"]
+        pad_press(browser, 15)  # the d-pad's right
+        aimed = command(browser, "state")["guide"]
+        before = state["leftBubbleCount"]
+        pad_press(browser, 0)  # A
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(aimed and aimed != guide and settled["settled"] and state["leftBubbleCount"] == before - 1,
+              f"a gamepad's d-pad aims and A fires ({before} shots, then {state['leftBubbleCount']})")
+
         # A real click (a trusted event, as a player's) through the letterbox: it aims straight up
         # from above the shooter and fires, and it is the gesture that lets the page make sound.
         before = state["leftBubbleCount"]
+        command(browser, "frames 30")  # past the double-tap interval of Play, whose second tap reaches nothing
         click(browser, 160, 200)
         settled = command(browser, "settle 20")
         state = command(browser, "state")
@@ -190,14 +346,36 @@ def run_test(web, shots, profile):
         check(covered and command(browser, "progress")["coins"] == coins + 20
               and state["dialogs"][0]["class"] == "UpModeLockLayer",
               f"the stand-in video plays, then rewards ({coins} coins, then {command(browser, 'progress')['coins']})")
+        browser.wait_for("bubblecore.page.offlineReady", 30, "the service worker to cache the build")
+        build = browser.evaluate("bubblecore.page.build")
     finally:
         browser.close()
+        stop(server)
 
-    browser = cdp.Browser(profile)
+    # The network gone: a new browser process on the same profile starts from the cache.
+    browser = cdp.Browser(profile, env=fonts)
     try:
-        open_page(browser, url + "?lang=en")
+        open_page(browser, url + "?lang=zh")
         value = command(browser, "store get webCheck")["value"]
-        check(value == "4711", f"a stored value survives a new browser process ({value})")
+        check(value == "4711" and browser.evaluate("bubblecore.page.build") == build,
+              f"with the server stopped, a new browser process starts the page with its progress ({value})")
+        click(browser, 40, 375)
+        browser.wait_for("JSON.parse(bubblecore.command('state')).dialogs.length > 0", 5, "the level start dialog")
+        drawn_frames(browser, 30)  # the dialog's opening animation
+        browser.screenshot(os.path.join(shots, "level-start-zh.png"))
+        texts = [t for t in texts_in(command(browser, "ui")) if any(ord(ch) > 0x2E80 for ch in t)]
+        glyphs = browser.evaluate(f"{MISSING_GLYPHS}({json.dumps(texts)})")
+        check(texts and not glyphs["systemCjk"] and glyphs["missing"] == "",
+              f"with no system font, the page's own font draws every Chinese character shown ({len(texts)} texts; "
+              f"missing {glyphs['missing']!r})")
+        command(browser, "button 1")
+        browser.wait_for("JSON.parse(bubblecore.command('state')).controlsEnabled", 10, "the level to take input")
+        before = command(browser, "state")["leftBubbleCount"]
+        command(browser, "shoot 80")
+        settled = command(browser, "settle 20")
+        state = command(browser, "state")
+        check(settled["settled"] and state["leftBubbleCount"] == before - 1,
+              f"and plays a level offline ({before} shots, then {state['leftBubbleCount']})")
         open_page(browser, url + "?level=3&lang=zh")
         browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'GameScene'", 5, "the game screen")
         check(command(browser, "state")["labels"]["level"] == "3", "the address opens a level")
@@ -205,19 +383,33 @@ def run_test(web, shots, profile):
         browser.screenshot(os.path.join(shots, "level-3-zh.png"))
     finally:
         browser.close()
-        server.shutdown()
+
+    # A new build on the same address: the page runs it, and its worker replaces the old cache.
+    subprocess.run([sys.executable, os.path.join(ROOT, "scripts/pack-web.py"), "--relabel", site, "next"], check=True)
+    server, url = serve(site, port)
+    browser = cdp.Browser(profile, env=fonts)
+    try:
+        open_page(browser, url + "?lang=en")
+        browser.wait_for("caches.keys().then(function (k) { return k.join() === 'bubblecore-next'; })", 30,
+                         "the new build's cache alone")
+        check(browser.evaluate("bubblecore.page.build") == "next",
+              f"a new build served later is picked up (build {build}, then next) and replaces the old cache")
+    finally:
+        browser.close()
+        stop(server)
+        shutil.rmtree(site, ignore_errors=True)
+        shutil.rmtree(profile + "-fonts", ignore_errors=True)
 
 
 def sizes(web):
-    raw = packed = 0
-    for name in sorted(os.listdir(web)) + ["fonts/DejaVuSans.ttf"]:
+    """What each file of the build weighs raw and as sent to a browser that takes brotli."""
+    files = json.load(open(os.path.join(web, "files.json")))
+    out = {}
+    for kind, name in sorted(files.items()):
         path = os.path.join(web, name)
-        if os.path.isfile(path):
-            data = open(path, "rb").read()
-            raw += len(data)
-            packed += len(gzip.compress(data, 9))
-    cjk = open(os.path.join(web, "fonts/wqy-microhei.ttc"), "rb").read()
-    return raw, packed, len(gzip.compress(cjk, 9))
+        sent = path + ".br" if os.path.isfile(path + ".br") else path
+        out[kind] = (os.path.getsize(path), os.path.getsize(sent))
+    return out
 
 
 def serve_bench(web, assets):
@@ -255,6 +447,17 @@ def spread(values, digits=0):
 FIRST_FRAME = "window.bubblecore && bubblecore.page.firstFrameMs > 0"
 COLD_RUNS = 5
 WARM_RUNS = 5
+# A phone's link: 10 Mbit/s both ways, 40 ms of latency (DevTools' network emulation).
+PHONE_LINK = {"offline": False, "latency": 40, "downloadThroughput": 10e6 / 8, "uploadThroughput": 10e6 / 8}
+# The warm first frame of the page before it had a service worker (a reload on loopback, every file
+# checked again): the service worker's warm start may take at most 1.2 times that.
+WARM_BEFORE_MS = 90
+# The bytes on the wire up to the first frame: the page, and every response begun before that frame.
+WIRE_BYTES = """(function () {
+  var first = bubblecore.page.firstFrameMs, bytes = performance.getEntriesByType('navigation')[0].transferSize;
+  performance.getEntriesByType('resource').forEach(function (e) { if (e.startTime < first) bytes += e.transferSize; });
+  return bytes;
+})()"""
 LEVEL_STARTS = 5
 FULL_BOARD_LEVEL = 19  # the shipped level with the most bubbles
 ROUNDS = 16
@@ -280,40 +483,70 @@ ROUND = """(function (gameFirst) {
 })""" % ((FRAMES_PER_ROUND,) * 4)
 
 
-def cold_first_frames(url):
-    """The first frame of a first visit: a new browser process on a new profile each time."""
-    times = []
+def cold_first_frames(url, lang):
+    """The first frame of a first visit on a phone's link: a new browser process on a new profile
+    each time. Answers the times (ms) and the bytes on the wire before each first frame."""
+    times, wire = [], []
     for _ in range(COLD_RUNS):
         profile = tempfile.mkdtemp(prefix="bubblecore-cold-")
         browser = cdp.Browser(profile)
         try:
-            browser.navigate(url + "?lang=en")
-            browser.wait_for(FIRST_FRAME, 30, "the first frame")
+            browser.send("Network.enable")
+            browser.send("Network.emulateNetworkConditions", **PHONE_LINK)
+            browser.navigate(url + f"?lang={lang}")
+            browser.wait_for(FIRST_FRAME, 60, "the first frame")
             times.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+            wire.append(browser.evaluate(WIRE_BYTES))
         finally:
             browser.close()
             shutil.rmtree(profile, ignore_errors=True)
-    return times
+    return times, wire
+
+
+def warm_first_frames(browser, url):
+    """First frames of reloads of a page visited before (loopback)."""
+    warm = []
+    for _ in range(WARM_RUNS):
+        browser.navigate(url)
+        browser.wait_for(FIRST_FRAME, 30, "the first frame")
+        warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
+    return warm
 
 
 def run_bench(web, assets, profile):
     server, url = serve_bench(web, assets)
     figures = []
     try:
-        cold = cold_first_frames(url)
-        figures.append((f"first frame, cold (ms, median of {len(cold)}; {spread(cold)})", median(cold), 300))
+        for lang, goal in (("en", 2500), ("zh", 3000)):
+            cold, wire = cold_first_frames(url, lang)
+            figures.append((f"first frame, cold, {lang}, 10 Mbit/s 40 ms (ms, median of {len(cold)}; {spread(cold)})",
+                            median(cold), goal))
+            figures.append((f"bytes on the wire before the first frame, {lang} (MB, median)", median(wire) / 1e6, 2.0))
+
+        # Warm: the browser's cache alone (the service worker kept out), then through the worker.
+        plain = cdp.Browser(profile + "-plain")
+        try:
+            plain.navigate(url + "?lang=en&sw=off")
+            plain.wait_for(FIRST_FRAME + " && bubblecore.page.loaded.sounds", 30, "every pack")
+            cached = warm_first_frames(plain, url + "?lang=en&sw=off")
+        finally:
+            plain.close()
+            shutil.rmtree(profile + "-plain", ignore_errors=True)
         browser = cdp.Browser(profile)
         try:
-            warm = []
-            for _ in range(WARM_RUNS + 1):
-                browser.navigate(url + "?lang=en")
-                browser.wait_for(FIRST_FRAME, 30, "the first frame")
-                warm.append(browser.evaluate("bubblecore.page.firstFrameMs"))
-            warm = warm[1:]  # the first visit of this profile is a cold one
-            figures.append((f"first frame, warm (ms, median of {len(warm)}; {spread(warm)})", median(warm), 300))
+            browser.navigate(url + "?lang=en")
+            browser.wait_for(FIRST_FRAME + " && bubblecore.page.offlineReady", 30, "the service worker")
+            warm = warm_first_frames(browser, url + "?lang=en")
+            figures.append((f"first frame, warm, browser cache only (ms, median of {len(cached)}; {spread(cached)})",
+                            median(cached), None))
+            figures.append((f"first frame, warm, service worker (ms, median of {len(warm)}; {spread(warm)})",
+                            median(warm), 1.2 * WARM_BEFORE_MS))
+            figures.append(("first frame, warm, service worker / browser cache only (ratio of medians)",
+                            median(warm) / median(cached), 1.2))
 
             # Opening a level from the map: its map decrypted, its board and screen built and drawn.
-            browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer'", 10, "the level map")
+            browser.wait_for("JSON.parse(bubblecore.command('state')).scene === 'LevelLayer' && "
+                             "bubblecore.page.inputReady()", 10, "the level map")
             starts = browser.evaluate("""(function () {
               var times = [];
               for (var i = 0; i < %d; i++) {
@@ -360,11 +593,12 @@ def run_bench(web, assets, profile):
             browser.close()
     finally:
         server.shutdown()
-    raw, packed, cjk = sizes(web)
-    figures.append(("download, raw (MB)", raw / 1e6, None))
-    figures.append(("download, gzipped (MB)", packed / 1e6, 6))
-    figures.append(("Chinese font when the page is in Chinese, gzipped (MB)", cjk / 1e6, None))
-    for name, value, goal in figures:
+    for kind, (raw, sent) in sizes(web).items():
+        figures.append((f"{kind}: raw, as sent (kB)", raw / 1e3, None, sent / 1e3))
+    for name, value, goal, *sent in figures:
+        if sent:
+            print(f"{name:78s} {value:8.1f} {sent[0]:8.1f}")
+            continue
         verdict = "" if goal is None else f"goal <= {goal:g}: {'meets' if value <= goal else 'MISSES'}"
         print(f"{name:78s} {value:8.2f}   {verdict}")
 
@@ -378,7 +612,7 @@ def main():
         return 2
     web, shots = args[:2]
     assets = args[2] if len(args) == 3 else os.path.join(ROOT, "build/assets")
-    if not os.path.exists(os.path.join(web, "bubblecore.wasm")):
+    if not os.path.exists(os.path.join(web, "files.json")):
         print(f"browser_test: no page in {web} (make web)", file=sys.stderr)
         return 1
     os.makedirs(shots, exist_ok=True)

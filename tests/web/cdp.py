@@ -90,7 +90,7 @@ def chromium_binary():
 class Browser:
     """Headless Chromium with a profile folder (kept between runs when the caller keeps it)."""
 
-    def __init__(self, profile, width=540, height=960):
+    def __init__(self, profile, width=540, height=960, env=None):
         self.profile = profile
         os.makedirs(profile, exist_ok=True)
         port_file = os.path.join(profile, "DevToolsActivePort")
@@ -103,7 +103,8 @@ class Browser:
                 "--disable-features=Translate,MediaRouter", "--mute-audio", "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
-        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        env=None if env is None else {**os.environ, **env})
         deadline = time.time() + 30
         while not os.path.exists(port_file) or len(open(port_file).read().split()) < 2:
             if self.process.poll() is not None or time.time() > deadline:
@@ -141,6 +142,12 @@ class Browser:
                 return
             time.sleep(0.05)
         raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+
+    def key(self, key, code, key_code, text=""):
+        """A key pressed and released, as a keyboard sends it."""
+        for kind in ("keyDown", "keyUp"):
+            self.send("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=key_code,
+                      text=text if kind == "keyDown" else "")
 
     def navigate(self, url):
         self.send("Page.navigate", url=url)

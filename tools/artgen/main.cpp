@@ -2,6 +2,7 @@
 // sounds of the runtime asset tree.
 //
 //   bubble-artgen OUT_TREE [--lookup-source FILE]
+//   bubble-artgen --app-icons OUT_FOLDER     (the page's icons and favicon, tools/artgen/AppIconArt.h)
 //
 // FILE is the hand-written file-name lookup of the asset sources; its entries are merged into the
 // generated "fileLookup.plist". Output is deterministic: the same generator writes the same bytes.
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/artgen/AppIconArt.h"
 #include "tools/artgen/AssetWriter.h"
 #include "tools/artgen/BubbleArt.h"
 #include "tools/artgen/FileLookup.h"
@@ -30,7 +32,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: bubble-artgen OUT_TREE [--lookup-source FILE]\n");
+  std::fprintf(stderr, "usage: bubble-artgen OUT_TREE [--lookup-source FILE]\n       bubble-artgen --app-icons OUT_FOLDER\n");
   return 2;
 }
 
@@ -63,6 +65,17 @@ std::pair<int, uint64_t> generate(const std::string& root, const std::string& lo
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--app-icons") {
+    try {
+      artgen::AssetWriter out(argv[2]);
+      artgen::writeAppIcons(out);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "bubble-artgen: %s\n", e.what());
+      return 1;
+    }
+    cairo_debug_reset_static_data();
+    return 0;
+  }
   if (argc != 2 && argc != 4) return usage();
   std::string lookupSource;
   if (argc == 4) {

@@ -27,7 +27,11 @@ mergeInto(LibraryManager.library, {
   },
   bc_web_after_frame: function () { Module.bc.afterFrame(); },
   bc_web_store_flush: function () { Module.bc.storeFlush(); },
-  bc_web_when_store_ready: function () { Module.bc.whenStoreReady(function () { Module._bubble_web_launch(); }); },
+  bc_web_when_store_ready: function (needsMaps) {
+    Module.bc.whenStoreReady(function () { Module._bubble_web_launch(); }, needsMaps != 0);
+  },
+  bc_web_input_ready: function () { return Module.bc.inputReady() ? 1 : 0; },
+  bc_web_show_note: function (text, seconds) { Module.bc.showNote(UTF8ToString(text), seconds); },
   bc_web_query: function (name, out, size) {
     stringToUTF8(Module.bc.query(UTF8ToString(name)), out, size);
   },

@@ -13,19 +13,78 @@ Module.bc = (function () {
   }
   var language = query('lang');
 
-  // --- start: the progress store and the fonts before the game runs ---
-  // Both begin while the game's code is still compiling (the fonts at once, the store as soon as the
-  // file system exists), not after it. The game's code starts without waiting for the store (it reads
-  // what needs none of it meanwhile) and launches the game once the store is in: whenStoreReady.
+  // --- start: the progress store, the fonts and the first assets before the game runs ---
+  // All begin while the game's code is still compiling (the fonts and the first pack at once, the
+  // store as soon as the file system exists), not after it. The game's code starts without waiting
+  // for the store (it reads what needs none of it meanwhile) and launches the game once the store
+  // is in: whenStoreReady. The other packs load once the first frame is out (afterFrame).
+  var files = Module.files || {};
   var storeFolder = '/data', storeReady = false, onStoreReady = [];
-  var faces = [new FontFace('bc-latin', 'url(fonts/DejaVuSans.ttf)')];
-  // The CJK font is large: only a page in that language loads it.
-  if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(fonts/wqy-microhei.ttc)'));
+  var faces = [new FontFace('bc-latin', 'url(' + files.latin + ')')];
+  // The Chinese font only for a page in that language.
+  if (language === 'zh') faces.push(new FontFace('bc-cjk', 'url(' + files.cjk + ')'));
   var fontsLoaded = Promise.all(faces.map(function (face) {
     return face.load().then(function (f) { document.fonts.add(f); }, function (error) {
       console.error('bubblecore: font', face.family, 'did not load', error);
     });
   })).then(function () { api.marks.fonts = performance.now(); });
+
+  // A pack: a little-endian 32-bit length, a JSON index of [path, offset, size], the files' bytes
+  // (scripts/pack-web.py). Its files are written into the file system as they are.
+  function fetchPack(name) {
+    return fetch(files[name]).then(function (response) {
+      if (!response.ok) throw new Error(files[name] + ': ' + response.status);
+      return response.arrayBuffer();
+    });
+  }
+  function unpack(buffer) {
+    var bytes = new Uint8Array(buffer), size = new DataView(buffer).getUint32(0, true);
+    var index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + size)));
+    index.forEach(function (entry) {
+      var path = entry[0], start = 4 + size + entry[1];
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(start, start + entry[2]), { canOwn: true });
+    });
+  }
+  var firstPack = fetchPack('first');
+  // The later packs: each a promise that settles when its files are in, or when it could not come
+  // after a few tries (the game then takes input all the same: a page never waits for good).
+  var later = {}, tries = 4;
+  function fetchPackPatiently(name, left) {
+    return fetchPack(name).catch(function (error) {
+      if (left <= 1) throw error;
+      return new Promise(function (retry) { setTimeout(retry, 1500); }).then(function () {
+        return fetchPackPatiently(name, left - 1);
+      });
+    });
+  }
+  function loadLater() {
+    if (later.maps) return;
+    var chain = Promise.resolve();
+    ['maps', 'sounds'].forEach(function (name) {
+      chain = later[name] = chain.then(function () { return fetchPackPatiently(name, tries); }).then(function (buffer) {
+        unpack(buffer);
+        api.marks[name] = performance.now();
+        api.loaded[name] = true;
+      }, function (error) {
+        console.error('bubblecore: cannot load the', name, error);
+        api.failed[name] = true;
+      });
+    });
+    // Offline from here on: the service worker caches this build once everything has come (its
+    // fetches then come from the browser's cache, and never slow the first frame).
+    later.sounds.then(registerServiceWorker);
+  }
+  function registerServiceWorker() {
+    if (!('serviceWorker' in navigator) || api.query('sw') === 'off') return;
+    navigator.serviceWorker.register('sw.js').then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      api.offlineReady = true;  // an active worker has cached every file of its build
+    }, function (error) {
+      console.error('bubblecore: no offline play', error);
+    });
+  }
   Module.preInit = (Module.preInit || []).concat(function () {
     FS.mkdir(storeFolder);
     FS.mount(IDBFS, {}, storeFolder);
@@ -38,10 +97,30 @@ Module.bc = (function () {
     });
     addRunDependency('bc-fonts');
     fontsLoaded.then(function () { removeRunDependency('bc-fonts'); });
+    addRunDependency('bc-first');
+    firstPack.then(function (buffer) {
+      // Written at preRun, once the game's memory exists (the file system checks against it).
+      Module.preRun = (Module.preRun || []).concat(function () { unpack(buffer); });
+      api.marks.first = performance.now();
+      removeRunDependency('bc-first');
+    }, function (error) {
+      console.error('bubblecore: cannot load the assets', error);
+      var status = document.getElementById('status');
+      if (status) status.textContent = 'The game could not load. Check the connection and reload.';
+    });
   });
-  function whenStoreReady(f) {
-    if (storeReady) f();
-    else onStoreReady.push(f);
+  // The launch waits for the store, and a launch into a level (?level=N) for the level maps too.
+  function whenStoreReady(f, needsMaps) {
+    var go = function () {
+      if (needsMaps) {
+        loadLater();
+        later.maps.then(f);
+      } else {
+        f();
+      }
+    };
+    if (storeReady) go();
+    else onStoreReady.push(go);
   }
 
   // --- the progress store, written back after every frame that changed it ---
@@ -325,10 +404,15 @@ Module.bc = (function () {
       if (audio && audio.state !== 'running') audio.resume();
     }, true);
   });
+  // A sound asked for before its pack is in waits for it (music then starts late; an effect is
+  // dropped as one that took too long to decode).
   function buffer(path) {
     if (!buffers[path]) {
-      var data = FS.readFile(path);
-      buffers[path] = audioContext().decodeAudioData(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+      loadLater();
+      buffers[path] = later.sounds.then(function () {
+        var data = FS.readFile(path);
+        return audioContext().decodeAudioData(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+      });
       buffers[path].catch(function () { console.error('bubblecore: cannot decode', path); });
     }
     return buffers[path];
@@ -414,13 +498,29 @@ Module.bc = (function () {
     if (!api.firstFrameMs) {
       api.firstFrameMs = performance.now();
       api.ready = true;
+      loadLater();
     }
     if (toLoad.length) loadPictures();
     storeFlush();
   }
 
+  // --- a note over the game (the back key at the map: how to leave) ---
+  var noteTimer = 0;
+  function showNote(text, seconds) {
+    var note = document.getElementById('note');
+    if (!note) return;
+    note.textContent = text;
+    note.style.opacity = '1';
+    api.noteShown = text;
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function () { note.style.opacity = '0'; api.noteShown = ''; }, seconds * 1000);
+  }
+
   var api = {
-    query: query, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
+    query: query, showNote: showNote, noteShown: '', build: Module.build || '', offlineReady: false,
+    // Which later packs are in, and whether the game takes input (not before the level maps).
+    loaded: { maps: false, sounds: false }, failed: {},
+    inputReady: function () { return api.loaded.maps || !!api.failed.maps; }, fitCanvas: fitCanvas, textWidth: textWidth, fontMetrics: fontMetrics,
     loadPicture: loadPicture, draw: draw, musicPlay: musicPlay, musicStop: musicStop, musicPause: musicPause,
     musicResume: musicResume, effectPlay: effectPlay, effectStop: effectStop, effectStopAll: effectStopAll,
     afterFrame: afterFrame, storeFlush: storeFlush, whenStoreReady: whenStoreReady, lastFramePictures: lastFramePictures, keepPictures: false,

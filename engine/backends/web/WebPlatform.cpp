@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/web/WebInput.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
@@ -17,6 +18,7 @@ extern "C" {
 void bc_web_fit_canvas(double* cssWidth, double* cssHeight, int* pixelWidth, int* pixelHeight);
 void bc_web_after_frame();
 void bc_web_store_flush();
+int bc_web_input_ready();
 }
 
 namespace engine {
@@ -58,10 +60,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void*) {
-  std::string name = e->key;
-  if (e->repeat || (name != "Escape" && name != "Backspace" && name != "GoBack")) return EM_FALSE;
-  running->key(type == EMSCRIPTEN_EVENT_KEYDOWN, name);
-  return EM_TRUE;  // Backspace must not take the page back
+  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;  // the browser's own shortcuts
+  return running->key(type == EMSCRIPTEN_EVENT_KEYDOWN, e->key, e->repeat != 0, e->shiftKey != 0) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
@@ -122,6 +122,7 @@ void WebPlatform::pointer(int phase, double cssX, double cssY) {
   double x = cssX * cssToPixels_, y = cssY * cssToPixels_;
   Vec2 design{static_cast<float>((x - box.x) / box.scale),
               static_cast<float>((box.y + box.height - y) / box.scale)};
+  if (phase == kDown && !bc_web_input_ready()) return;  // not before the level maps are in
   switch (phase) {
     case kDown: {
       bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
@@ -146,8 +147,14 @@ void WebPlatform::pointer(int phase, double cssX, double cssY) {
   }
 }
 
-void WebPlatform::key(bool down, const std::string&) {
-  Director::getInstance().getEventDispatcher().dispatchKey(KeyCode::Back, down);
+bool WebPlatform::key(bool down, const std::string& name, bool repeat, bool shift) {
+  if (!bc_web_input_ready()) return webKeyFor(name, nullptr);
+  return dispatchWebKey(name, down, repeat, shift, Director::getInstance().getEventDispatcher());
+}
+
+bool WebPlatform::requestEnd() {
+  if (onEndRefused_) onEndRefused_();
+  return false;
 }
 
 void WebPlatform::visibility(bool hidden) {
@@ -194,6 +201,7 @@ void WebPlatform::frame() {
   lastFrame_ = now;
   Director& director = Director::getInstance();
   if (!director.isAnimating()) return;
+  pollWebGamepads(director.getEventDispatcher());
   unsigned long before = renderer_.framesBegun();
   director.drawFrame(static_cast<float>(std::max(dt, 0.0)));
   if (renderer_.framesBegun() == before) {

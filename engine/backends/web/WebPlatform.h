@@ -1,14 +1,14 @@
 // The web back end: the game in a canvas of a page, built with Emscripten. Canvas 2D drawing
-// (WebRenderer), WebAudio sound (WebAudio), the mouse and the first finger as the one touch,
-// Escape and Backspace as the back key, the page's visibility as the application's lifecycle, and
-// the letterboxing of the desktop: the canvas fills the window at the screen's pixel density; the
+// (WebRenderer), WebAudio sound (WebAudio), the mouse and the first finger as the one touch, the
+// keyboard and gamepads as on the desktop (WebInput), the page's visibility as the application's
+// lifecycle, and the letterboxing of the desktop: the canvas fills the window at the screen's pixel density; the
 // visible design height follows the window's shape at start (and on adoptWindowShape), and a
 // resize scales that area to fit, centred with black bars.
 //
 // run() hands the frames to the browser (emscripten_set_main_loop: one frame per display refresh,
 // each with its measured time, at most kMaxFrameSeconds) and returns; the game never waits.
-// The page's script (WebLibrary.js, shell.html) keeps the progress store on IndexedDB and writes
-// it back after every frame in which it changed.
+// The page's script (WebPage.js, through WebLibrary.js) keeps the progress store on IndexedDB and
+// writes it back after every frame in which it changed.
 #pragma once
 #include <functional>
 #include <memory>
@@ -34,6 +34,10 @@ class WebPlatform : public Platform {
   Size measureText(const std::string& text, const std::string& fontName, float fontSize) override;
   AudioOutput& audio() override { return audio_; }
   Renderer* renderer() override { return &renderer_; }
+  // A page never ends itself (closing it is the browser's): the game goes on, and `onEndRefused`
+  // (set by the page's program) tells the player how to leave.
+  bool requestEnd() override;
+  void setOnEndRefused(std::function<void()> onEndRefused) { onEndRefused_ = std::move(onEndRefused); }
   WebAudio& webAudio() { return audio_; }
   WebRenderer& webRenderer() { return renderer_; }
 
@@ -51,7 +55,8 @@ class WebPlatform : public Platform {
   void frame();
   void updateViewport(bool refit);
   void pointer(int phase, double cssX, double cssY);
-  void key(bool down, const std::string& name);
+  // False when the key is not the game's (the browser keeps its default action).
+  bool key(bool down, const std::string& name, bool repeat, bool shift);
   void visibility(bool hidden);
 
  private:
@@ -65,6 +70,7 @@ class WebPlatform : public Platform {
   bool touching_ = false;
   bool hidden_ = false;
   std::function<void()> afterFrame_;
+  std::function<void()> onEndRefused_;
 };
 
 }  // namespace engine

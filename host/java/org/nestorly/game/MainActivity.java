@@ -5,10 +5,10 @@ import bubblecore.hosttest.PhoneAnswers;
 /**
  * The host activity's contract with the native game, as the game sees it: the static methods that
  * the native side calls and the native functions that the host calls. On a phone this class is the
- * Android activity; here it answers from {@link PhoneAnswers}, which the test host sets.
+ * Android activity, which the game's {@link BubbleActivity} starts and draws; here it answers from
+ * {@link PhoneAnswers}, which the test host sets.
  */
-public final class MainActivity {
-    private MainActivity() {}
+public final class MainActivity extends BubbleActivity {
 
     public static boolean isRewardedVideoReady() {
         return PhoneAnswers.record("isRewardedVideoReady", PhoneAnswers.videoReady);

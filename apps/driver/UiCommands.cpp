@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/UiCommands.h"
+#include "apps/driver/UiCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,8 @@
 
 #include "Classes/dialogs/BaseLayer.h"
 #include "Classes/screens/LsTouch.h"
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
+#include "apps/shared/HeadlessSession.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/node/Node.h"
@@ -207,10 +208,12 @@ bool isSelfOrAncestor(const Node* candidate, const Node* node) {
   return false;
 }
 
-json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
+// The shown, enabled button (or level icon) that `button PATH` names in the topmost dialog or
+// screen; null with the reason.
+Node* findButton(const std::vector<std::string>& args, const char* usage, std::string* where, std::string* error) {
   std::vector<int> tags;
   if (args.size() != 1 || !parsePath(args[0], &tags)) {
-    *error = "usage: button PATH  (tags from the dialog's or screen's root, such as 1 or 1/0)";
+    *error = std::string("usage: ") + usage + " PATH  (tags from the dialog's or screen's root, such as 1 or 1/0)";
     return nullptr;
   }
   const std::string& path = args[0];
@@ -219,30 +222,43 @@ json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
     *error = "no screen is running";
     return nullptr;
   }
-  auto& dispatcher = Director::getInstance().getEventDispatcher();
-  if (dispatcher.isTouchActive()) {
-    *error = "a touch is already down";
-    return nullptr;
-  }
   Node* target = resolve(root, tags);
-  std::string where = " in " + className(root);
+  *where = " in " + className(root);
   if (!target) {
-    *error = "no button " + path + where;
+    *error = "no button " + path + *where;
     return nullptr;
   }
   auto* button = dynamic_cast<ControlButton*>(target);
   if (!button && holdsButtons(target)) {
-    *error = "node " + path + where + " is not a button but holds buttons: name one by its path, such as " + path + "/0";
+    *error = "node " + path + *where + " is not a button but holds buttons: name one by its path, such as " + path + "/0";
     return nullptr;
   }
   if (!shownOnScreen(target)) {
-    *error = "button " + path + where + " is hidden";
+    *error = "button " + path + *where + " is hidden";
     return nullptr;
   }
   if (button && !button->isEnabled()) {
-    *error = "button " + path + where + " is disabled";
+    *error = "button " + path + *where + " is disabled";
     return nullptr;
   }
+  return target;
+}
+
+json_t* pressButton(const std::vector<std::string>& args, std::string* error) {
+  auto& dispatcher = Director::getInstance().getEventDispatcher();
+  if (dispatcher.isTouchActive() && args.size() == 1) {
+    *error = "a touch is already down";
+    return nullptr;
+  }
+  if (dispatcher.isHoldingNewTouches()) {
+    *error = headless::kHeldTouch;
+    return nullptr;
+  }
+  std::string where;
+  Node* target = findButton(args, "button", &where, error);
+  if (!target) return nullptr;
+  const std::string& path = args[0];
+  auto* button = dynamic_cast<ControlButton*>(target);
   engine::RefPtr<Node> keep(target);  // the press may close the dialog that holds it
   engine::Vec2 centre = worldCentre(target);
   dispatcher.dispatchTouch(Phase::Began, centre);
@@ -322,6 +338,14 @@ void addUiCommands(Driver& driver) {
     return result;
   });
   driver.addCommand("button", pressButton);
+  driver.addCommand("where", [](const std::vector<std::string>& args, std::string* error) -> json_t* {
+    std::string where;
+    Node* target = findButton(args, "where", &where, error);
+    if (!target) return nullptr;
+    json_t* result = json_object();
+    json_object_set_new(result, "at", point(worldCentre(target)));
+    return result;
+  });
   driver.addStateSection([](json_t* state) {
     json_t* dialogs = json_array();
     for (BaseLayer* dialog : openDialogs()) {

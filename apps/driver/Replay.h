@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "engine/base/Ref.h"
 
 class GameScene;

@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/GameCommands.h"
+#include "apps/driver/GameCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "Classes/services/SearchPaths.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/StageTable.h"
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "apps/shared/HeadlessSession.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
@@ -144,11 +144,11 @@ void addGameCommands(Driver& driver) {
       *error = "no game screen is running";
       return nullptr;
     }
-    size_t dialogsAtStart = game->dialogsOpened;
+    size_t dialogsAtStart = game->state().dialogsOpened;
     long frames = 0, maxFrames = static_cast<long>(std::ceil(limit * 60));
     auto settled = [&] {
       GameScene* g = runningGame();
-      return g != game || g->dialogsOpened != dialogsAtStart || !g->isShotChainRunning();
+      return g != game || g->state().dialogsOpened != dialogsAtStart || !g->isShotChainRunning();
     };
     while (!settled() && frames < maxFrames) {
       driver.runFrames(1);

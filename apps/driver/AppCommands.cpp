@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/AppCommands.h"
+#include "apps/driver/AppCommands.h"
 
 #include <cmath>
 #include <memory>
@@ -6,7 +6,7 @@
 #include "Classes/GameApplication.h"
 #include "Classes/screens/MainScene.h"
 #include "Classes/screens/ScreenRegistry.h"
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "engine/base/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"

@@ -1,9 +1,9 @@
-#include "apps/bubble-sim/HostCommands.h"
+#include "apps/driver/HostCommands.h"
 
 #include <cmath>
 #include <optional>
 
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace sim {

@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/Replay.h"
+#include "apps/driver/Replay.h"
 
 #include <cinttypes>
 #include <cstring>
@@ -31,12 +31,6 @@ std::string hex(uint64_t v) {
   char text[17];
   std::snprintf(text, sizeof text, "%016" PRIx64, v);
   return text;
-}
-
-GameScene* runningGame() {
-  engine::Scene* scene = Director::getInstance().getRunningScene();
-  if (!scene || scene->getChildrenCount() == 0) return nullptr;
-  return dynamic_cast<GameScene*>(scene->getChildren().front());
 }
 
 long frameNow() { return static_cast<long>(Director::getInstance().getFrameCount()); }
@@ -173,16 +167,17 @@ bool leavesTheGameAlone(const std::string& line) {
 
 std::string boardHash(const GameScene& game) {
   Fnv fnv;
-  for (const Bubble* b : game.boardBubbles) {
-    fnv.add(b->getRowIndex());
-    fnv.add(b->getColumnIndex());
-    fnv.add(static_cast<int32_t>(b->getBubbleColor()));
-    fnv.add(static_cast<int32_t>(b->getBubbleType()));
-    fnv.add(b->getCountDown());
+  for (const PlacedBubble& b : game.boardContents()) {
+    fnv.add(b.row);
+    fnv.add(b.column);
+    fnv.add(static_cast<int32_t>(b.color));
+    fnv.add(static_cast<int32_t>(b.type));
+    fnv.add(b.countdown);
   }
-  for (const Bubble* b : {game.readyBubble, game.waitBubble}) {
-    fnv.add(b ? static_cast<int32_t>(b->getBubbleColor()) : -1);
-    fnv.add(b ? static_cast<int32_t>(b->getBubbleType()) : -1);
+  PlayState state = game.state();
+  for (const PlacedBubble* b : {state.hasReady ? &state.ready : nullptr, state.hasWait ? &state.wait : nullptr}) {
+    fnv.add(b ? static_cast<int32_t>(b->color) : -1);
+    fnv.add(b ? static_cast<int32_t>(b->type) : -1);
   }
   return hex(fnv.value);
 }
@@ -196,18 +191,20 @@ bool sameOutcome(const ShotCheck& a, const ShotCheck& b) {
 
 ShotWatcher::Seen ShotWatcher::observe(bool final) {
   Seen seen;
-  GameScene* game = runningGame();
-  if (!game || !game->isBuilt()) return seen;
+  GameScene* game = headless::runningGame();
+  if (!game) return seen;
+  PlayState state = game->state();
+  if (!state.built) return seen;
   auto check = [&] {
     ShotCheck c;
     c.game = games_;
-    c.level = game->stage ? game->stage->stageid : 0;
-    c.shot = game->shotCount;
+    c.level = state.stage.stageid;
+    c.shot = state.shotCount;
     c.frame = frameNow();
     c.board = boardHash(*game);
-    c.score = game->score;
-    c.left = game->leftBubbleCount;
-    c.starsLeft = game->starsLeft;
+    c.score = state.score;
+    c.left = state.leftBubbleCount;
+    c.starsLeft = state.starsLeft;
     c.random48 = engine::random48State();
     c.random32 = engine::random32State();
     return c;
@@ -218,14 +215,14 @@ ShotWatcher::Seen ShotWatcher::observe(bool final) {
     GameRecord g;
     g.game = ++games_;
     g.frame = frameNow();
-    if (game->stage) {
-      g.level = game->stage->stageid;
-      g.move = game->stage->move;
-      g.onestar = game->stage->onestar;
-      g.twostar = game->stage->twostar;
-      g.threestar = game->stage->threestar;
-      g.ready = game->stage->ready;
-      g.map = mapHash(game->stage->stageid);
+    if (state.hasStage) {
+      g.level = state.stage.stageid;
+      g.move = state.stage.move;
+      g.onestar = state.stage.onestar;
+      g.twostar = state.stage.twostar;
+      g.threestar = state.stage.threestar;
+      g.ready = state.stage.ready;
+      g.map = mapHash(state.stage.stageid);
     }
     g.mode = GameData::getInstance()->getCurrentMode();
     seen.games.push_back(g);
@@ -233,8 +230,8 @@ ShotWatcher::Seen ShotWatcher::observe(bool final) {
   }
   // The end of a run is checked too, so that what the last shot set off (a win's bonus and
   // reward) is pinned; unless nothing moved since the last check, which would only repeat it.
-  if (final || (game->shotCount > checkedShots_ && !game->isShotChainRunning())) {
-    checkedShots_ = game->shotCount;
+  if (final || (state.shotCount > checkedShots_ && !state.busy)) {
+    checkedShots_ = state.shotCount;
     ShotCheck c = check();
     if (!final || repeatFinal_ || !sameOutcome(c, last_)) seen.checks.push_back(c);
   }

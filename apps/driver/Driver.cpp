@@ -1,4 +1,4 @@
-#include "apps/bubble-sim/Driver.h"
+#include "apps/driver/Driver.h"
 
 #include <cxxabi.h>
 
