@@ -85,13 +85,17 @@ assets: build
 replays: build
 	python3 scripts/record-replays.py --build $(BUILD) --jobs $(JOBS) $(REPLAY_ARGS)
 
-# The full level check: the bot plays every level over 100 seeded games with human-like aim noise;
-# the table goes to build/level-check.txt and build/level-check.json. Fails naming the levels
-# that miss their targets. LEVEL_JOBS worker processes (default: every core).
+# The full level check: the bot plays every level over 100 seeded games with human-like aim noise,
+# once with its default policy and once with the weak one (no look-ahead, no swap), judged against
+# the win-rate limits of tools/levelgen/plan.csv; the tables go to build/level-check-POLICY.txt and
+# build/level-check-POLICY.json. Runs both, then fails naming the levels that miss their targets.
+# LEVEL_JOBS worker processes (default: every core).
 LEVEL_JOBS ?= $(shell nproc)
 check-levels: build
-	set -o pipefail; $(BUILD)/bin/bubble-levels check --seeds 100 --noise 1.5 --jobs $(LEVEL_JOBS) \
-	  --json $(BUILD)/level-check.json | tee $(BUILD)/level-check.txt
+	set -o pipefail; status=0; for policy in default weak; do \
+	  $(BUILD)/bin/bubble-levels check --seeds 100 --noise 1.5 --policy $$policy --jobs $(LEVEL_JOBS) \
+	    --json $(BUILD)/level-check-$$policy.json | tee $(BUILD)/level-check-$$policy.txt || status=1; \
+	done; exit $$status
 
 # Games per second per core of the level check, on a sample of every level (3 games each) with
 # one and with two worker processes.

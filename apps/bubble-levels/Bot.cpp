@@ -45,9 +45,13 @@ std::vector<double> angles() {
   return list;
 }
 
-// Each value averaged over its neighbours, weighted by the chance of the noise landing there.
+// The share of its real aim error the bot allows for when it chooses: a person believes their
+// hand steadier than it is, so the error still changes a shot now and then.
+constexpr double kBelievedNoise = 0.25;
+
+// Each value averaged over its neighbours, weighted by the chance the believed noise lands there.
 std::vector<double> smoothed(const std::vector<double>& values, double noise) {
-  double sigma = std::max(noise, 0.35) / Bot::kAngleStep;
+  double sigma = std::max(kBelievedNoise * noise, 0.35) / Bot::kAngleStep;
   int reach = static_cast<int>(std::ceil(2.5 * sigma));
   std::vector<double> weights;
   for (int k = -reach; k <= reach; ++k) weights.push_back(std::exp(-0.5 * k * k / (sigma * sigma)));
@@ -74,7 +78,7 @@ BotChoice Bot::choose(const GameScene& game) const {
   Random48 random(engine::random48State());
   std::vector<Option> options;
   if (state.hasReady) options.push_back({state.ready.color, false, -1});
-  if (state.hasWait && state.hasReady && state.wait.color != state.ready.color) {
+  if (policy_ == BotPolicy::Default && state.hasWait && state.hasReady && state.wait.color != state.ready.color) {
     options.push_back({state.wait.color, true, -1});
   }
   if (state.hasReady && game.bombPrice() == 0 && state.ready.color != COLOR_BOMB) {
@@ -133,7 +137,7 @@ BotChoice Bot::choose(const GameScene& game) const {
     bool wins = state.starsLeft > 0 && first.stars >= state.starsLeft;
     // The bubble that comes next: the one not fired.
     const PlacedBubble* next = option.swap ? (state.hasReady ? &state.ready : nullptr) : (state.hasWait ? &state.wait : nullptr);
-    if (!wins && !first.hitDie && next && state.leftBubbleCount > 1) {
+    if (policy_ == BotPolicy::Default && !wins && !first.hitDie && next && state.leftBubbleCount > 1) {
       Board after;
       predictShot(board, play, random, option.color, aims[c.angle], &after);
       int rows = first.deepestRow + 1;

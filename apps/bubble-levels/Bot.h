@@ -1,7 +1,10 @@
 // The level bot: picks each shot from a sweep of aim angles for the ready bubble, for the
 // waiting one (by swapping) and for the props the level hands out free, judged by what the
 // shot predictor says it will do, with a one-shot look-ahead for the bubble that follows.
-// With aim noise it prefers angles whose neighbours do as well, as a careful player would.
+// With aim noise it prefers angles whose neighbours do as well, as a careful player would, but
+// judges its own hand steadier than it is (a quarter of its real error), so that the error changes
+// a shot now and then and noisy games vary from seed to seed as a person's do.
+// The weak policy is a hastier player: no look-ahead at the next bubble and no swap.
 #pragma once
 #include <cstdint>
 
@@ -18,9 +21,11 @@ struct BotChoice {
   double value = 0;
 };
 
+enum class BotPolicy { Default, Weak };
+
 class Bot {
  public:
-  explicit Bot(double noiseDegrees) : noise_(noiseDegrees) {}
+  explicit Bot(double noiseDegrees, BotPolicy policy = BotPolicy::Default) : noise_(noiseDegrees), policy_(policy) {}
   BotChoice choose(const GameScene& game) const;
 
   static constexpr double kLowestAngle = 18;  // flatter aims are refused by the shooter
@@ -29,6 +34,7 @@ class Bot {
 
  private:
   double noise_;
+  BotPolicy policy_;
 };
 
 // A small deterministic source for the aim noise: the same seed gives the same game everywhere.

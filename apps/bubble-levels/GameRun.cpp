@@ -149,7 +149,7 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   result.bubbles = static_cast<int32_t>(game->boardContents().size());
 
   dismissTutorial(lines, game);
-  Bot bot(options.noise);
+  Bot bot(options.noise, options.policy);
   AimNoise noise(seed ^ (static_cast<uint64_t>(level) << 40));
   int shots = 0;
   bool celebrated = false;

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "apps/bubble-levels/Bot.h"
+
 namespace headless {
 class Session;
 }
 
 struct PlayOptions {
   double noise = 0;      // deviation of the aim error, degrees
+  BotPolicy policy = BotPolicy::Default;
   int moveOverride = 0;  // shots to give instead of the stage's `move`; 0 = the stage's own
   std::FILE* shotLog = nullptr;  // one line per shot when given
   // When given, the game as bubble-sim input lines (`play`, `tap`, `frames`, `key`, `shoot`):

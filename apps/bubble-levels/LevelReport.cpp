@@ -23,6 +23,14 @@ bool readPlan(const std::string& file, std::map<int, PlanRow>* plan, std::string
     PlanRow row;
     row.band = band;
     row.targetWin = std::atof(target.c_str());
+    // Then the kind introduced and the win-rate limits; a plan without them keeps the defaults.
+    std::string intro, low, high, weak;
+    if (std::getline(fields, intro, ',') && std::getline(fields, low, ',') && std::getline(fields, high, ',') &&
+        std::getline(fields, weak, ',')) {
+      row.floor = std::clamp(std::atof(low.c_str()), 0.0, 1.0);
+      row.ceiling = std::clamp(std::atof(high.c_str()), 0.0, 1.0);
+      row.weakFloor = std::clamp(std::atof(weak.c_str()), 0.0, 1.0);
+    }
     (*plan)[std::atoi(level.c_str())] = row;
   }
   return true;
@@ -94,17 +102,33 @@ const PlanRow& planFor(const std::map<int, PlanRow>& plan, int level) {
 }
 }  // namespace
 
+const char* policyName(BotPolicy policy) { return policy == BotPolicy::Weak ? "weak" : "default"; }
+
 std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size_t index,
-                                      const std::map<int, PlanRow>& plan) {
+                                      const std::map<int, PlanRow>& plan, BotPolicy policy) {
   std::vector<std::string> misses;
   const LevelStats& s = stats[index];
+  const PlanRow& row = planFor(plan, s.level);
   char text[160];
   if (s.unplayable > 0) {
     std::snprintf(text, sizeof text, "%d games could not start", s.unplayable);
     misses.push_back(text);
   }
-  if (s.winRate < requiredWinRate(s.level)) {
-    std::snprintf(text, sizeof text, "win rate %.0f%% below %.0f%%", 100 * s.winRate, 100 * requiredWinRate(s.level));
+  if (policy == BotPolicy::Weak) {
+    // The weaker player must still win often enough everywhere; its stars and curve are not judged.
+    if (s.winRate < row.weakFloor) {
+      std::snprintf(text, sizeof text, "win rate %.0f%% below %.0f%%", 100 * s.winRate, 100 * row.weakFloor);
+      misses.push_back(text);
+    }
+    return misses;
+  }
+  double least = row.floor >= 0 ? row.floor : requiredWinRate(s.level);
+  if (s.winRate < least) {
+    std::snprintf(text, sizeof text, "win rate %.0f%% below %.0f%%", 100 * s.winRate, 100 * least);
+    misses.push_back(text);
+  }
+  if (s.winRate > row.ceiling) {
+    std::snprintf(text, sizeof text, "win rate %.0f%% above %.0f%%", 100 * s.winRate, 100 * row.ceiling);
     misses.push_back(text);
   }
   if (s.atLeast[3] < 0.05) {
@@ -131,13 +155,14 @@ std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size
   return misses;
 }
 
-void printTable(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, std::FILE* out) {
+void printTable(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, BotPolicy policy,
+                std::FILE* out) {
   std::fprintf(out, "%5s %-8s %5s %5s %5s %6s %6s %6s %5s %5s %5s %7s  %s\n", "level", "band", "move", "win%",
                "left", "p10", "p50", "p90", "1*%", "2*%", "3*%", "s/game", "misses");
   for (size_t i = 0; i < stats.size(); ++i) {
     const LevelStats& s = stats[i];
     std::string misses;
-    for (const std::string& m : targetMisses(stats, i, plan)) misses += (misses.empty() ? "" : "; ") + m;
+    for (const std::string& m : targetMisses(stats, i, plan, policy)) misses += (misses.empty() ? "" : "; ") + m;
     std::fprintf(out, "%5d %-8s %5d %5.0f %5.0f %6d %6d %6d %5.0f %5.0f %5.0f %7.3f  %s\n", s.level,
                  planFor(plan, s.level).band.c_str(), s.move, 100 * s.winRate, s.shotsLeftMedian, s.scoreP10,
                  s.scoreP50, s.scoreP90, 100 * s.atLeast[1], 100 * s.atLeast[2], 100 * s.atLeast[3],
@@ -146,8 +171,9 @@ void printTable(const std::vector<LevelStats>& stats, const std::map<int, PlanRo
 }
 
 bool writeJson(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, double noise, int seeds,
-               const std::string& file, std::string* error) {
+               BotPolicy policy, const std::string& file, std::string* error) {
   json_t* root = json_object();
+  json_object_set_new(root, "policy", json_string(policyName(policy)));
   json_object_set_new(root, "noise", json_real(noise));
   json_object_set_new(root, "seeds", json_integer(seeds));
   json_t* levels = json_array();
@@ -171,7 +197,7 @@ bool writeJson(const std::vector<LevelStats>& stats, const std::map<int, PlanRow
     json_object_set_new(o, "threeStars", json_real(s.atLeast[3]));
     json_object_set_new(o, "secondsPerGame", json_real(s.secondsPerGame));
     json_t* misses = json_array();
-    for (const std::string& m : targetMisses(stats, i, plan)) json_array_append_new(misses, json_string(m.c_str()));
+    for (const std::string& m : targetMisses(stats, i, plan, policy)) json_array_append_new(misses, json_string(m.c_str()));
     json_object_set_new(o, "misses", misses);
     json_array_append_new(levels, o);
   }

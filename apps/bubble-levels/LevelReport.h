@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "apps/bubble-levels/Bot.h"
 #include "apps/bubble-levels/GameRun.h"
 
 // One row of the level plan (tools/levelgen/plan.csv): the band a level belongs to and the win
-// rate it is tuned for. A planned hard level may fall further behind its predecessors.
+// rate it is tuned for, and the win rates it must keep at 1.5 degrees of aim noise. A planned hard
+// level may fall further behind its predecessors.
 struct PlanRow {
   std::string band;       // "shipped", "intro", "normal", "hard", "breather"
   double targetWin = 0.8; // what calibration aims at
+  double floor = -1;      // least win rate of the default policy; < 0 = requiredWinRate's
+  double ceiling = 1;     // most win rate of the default policy
+  double weakFloor = 0.4; // least win rate of the weak policy
   bool plannedHard() const { return band == "hard"; }
 };
 // False with the reason when the file cannot be read; a missing level reads as "normal".
@@ -38,10 +43,13 @@ int percentile(const std::vector<int>& sorted, double q);
 
 // The minimum win rate a level must reach (90% for the first thirty, else 60%).
 double requiredWinRate(int level);
-// Why a level misses its targets; empty when it meets them. `stats` is in level order.
+// Why a level misses its targets for games of that policy; empty when it meets them. `stats` is in
+// level order.
 std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size_t index,
-                                      const std::map<int, PlanRow>& plan);
+                                      const std::map<int, PlanRow>& plan, BotPolicy policy);
 
-void printTable(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, std::FILE* out);
+void printTable(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, BotPolicy policy,
+                std::FILE* out);
 bool writeJson(const std::vector<LevelStats>& stats, const std::map<int, PlanRow>& plan, double noise, int seeds,
-               const std::string& file, std::string* error);
+               BotPolicy policy, const std::string& file, std::string* error);
+const char* policyName(BotPolicy policy);

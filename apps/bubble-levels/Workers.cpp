@@ -49,6 +49,7 @@ void drawProgress(int64_t done, int64_t total, double elapsed) {
     prepareGameAssets();
     PlayOptions play;
     play.noise = setup.noise;
+    play.policy = setup.policy;
     for (;;) {
       int64_t i = shared->next.fetch_add(1);
       if (i >= static_cast<int64_t>(jobs.size())) break;

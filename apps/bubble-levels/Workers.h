@@ -18,6 +18,7 @@ struct GameJob {
 struct WorkerSetup {
   headless::SessionOptions session;  // each worker gets its own data folder
   double noise = 0;
+  BotPolicy policy = BotPolicy::Default;
   int workers = 1;
   bool progress = true;  // a progress bar with the time left on standard error
 };

@@ -27,13 +27,14 @@
 namespace {
 
 const char* kUsage =
-    "usage: bubble-levels play --level N [--seed S] [--noise DEG] [--inputs FILE]\n"
-    "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--jobs J] [--json FILE]\n"
+    "usage: bubble-levels play --level N [--seed S] [--noise DEG] [--policy P] [--inputs FILE]\n"
+    "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--policy P] [--jobs J] [--json FILE]\n"
     "       bubble-levels calibrate [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--stars-only]\n"
     "       bubble-levels preview [--levels A-B] [--columns C] [--width PX] --out FILE.png\n"
     "options for all: --assets DIR (the built asset tree), --source DIR (play level sources: DIR/maps/m<N>.tmx\n"
     "       and DIR/stage.xml, packed on the fly; calibrate always does, default the repository's assets/),\n"
     "       --plan FILE (the level plan, default tools/levelgen/plan.csv of the repository)\n"
+    "--policy default|weak: the bot's play; weak looks at no next bubble and never swaps\n"
     "--inputs FILE writes the game as bubble-sim input lines (replayed with --seed S --now 1767225600)\n";
 
 struct Args {
@@ -45,6 +46,7 @@ struct Args {
   int seeds = 100;
   double noise = 0;
   bool noiseGiven = false;
+  BotPolicy policy = BotPolicy::Default;
   int jobs = 0;
   int columns = 20;
   int width = 160;
@@ -127,6 +129,14 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
         return *error = "--noise needs degrees from 0 to 20", false;
       }
       a->noiseGiven = true;
+    } else if (arg == "--policy") {
+      if (v == "default") {
+        a->policy = BotPolicy::Default;
+      } else if (v == "weak") {
+        a->policy = BotPolicy::Weak;
+      } else {
+        return *error = "--policy needs default or weak", false;
+      }
     } else if (arg == "--json") {
       a->json = v;
     } else if (arg == "--inputs") {
@@ -206,6 +216,7 @@ int play(const Args& a) {
   prepareGameAssets();
   PlayOptions play;
   play.noise = a.noise;
+  play.policy = a.policy;
   play.shotLog = stdout;
   play.driverLines = inputs.get();
   GameResult r = playOneGame(session, a.level, a.seed, play);
@@ -228,6 +239,7 @@ int check(const Args& a) {
   std::string error;
   if (!sessionFor(a, &overlay, &setup.session)) return 1;
   setup.noise = a.noise;
+  setup.policy = a.policy;
   setup.workers = a.jobs;
   std::map<int, PlanRow> plan = loadPlan(a);
   int failedWorkers = 0;
@@ -235,19 +247,19 @@ int check(const Args& a) {
   std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, {}), setup, &failedWorkers);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::vector<LevelStats> stats = summarise(results);
-  printTable(stats, plan, stdout);
+  printTable(stats, plan, a.policy, stdout);
   double cpu = 0;
   for (const GameResult& r : results) cpu += r.seconds;
   std::printf("%zu games in %.1f s on %d workers: %.1f games per second, %.1f games per second per core\n",
               results.size(), wall, setup.workers, static_cast<double>(results.size()) / wall,
               cpu > 0 ? static_cast<double>(results.size()) / cpu : 0.0);
-  if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.json, &error)) {
+  if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.policy, a.json, &error)) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }
   std::vector<int> missing;
   for (size_t i = 0; i < stats.size(); ++i) {
-    if (!targetMisses(stats, i, plan).empty()) missing.push_back(stats[i].level);
+    if (!targetMisses(stats, i, plan, a.policy).empty()) missing.push_back(stats[i].level);
   }
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
   if (!missing.empty()) {

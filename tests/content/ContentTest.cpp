@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,7 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kAssets = fs::path(BUBBLE_SOURCE_DIR) / "assets";
+// BUBBLE_CONTENT_ASSETS points the checks at another asset folder: the level tools' test runs
+// them on what the level generator writes.
+fs::path contentAssets() {
+  const char* other = std::getenv("BUBBLE_CONTENT_ASSETS");
+  return other && *other ? fs::path(other) : fs::path(BUBBLE_SOURCE_DIR) / "assets";
+}
+const fs::path kAssets = contentAssets();
 constexpr int kLevels = 440;
 constexpr unsigned kHighestGid = 64;
 // The game decrypts a map into 10 240 bytes and appends a terminating zero.

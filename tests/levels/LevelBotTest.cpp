@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -112,6 +113,45 @@ TEST(LevelBot, ItsInputLinesPlayTheSameGameInTheDriver) {
     EXPECT_NE(state.find("\"starsLeft\":0"), std::string::npos) << state;
   }
   fs::remove_all(pattern);
+}
+
+// Under aim noise the bot's games vary by seed as a person's do, a seed still fixes its game, and
+// the weak policy never swaps (on levels 8 and 12 the default one does).
+TEST(LevelBot, NoisyGamesVaryBySeedAndTheWeakPolicyNeverSwaps) {
+  fs::path tool = fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels";
+  auto play = [&](const std::string& options) {
+    std::string all;
+    FILE* out = popen((tool.string() + " play " + options).c_str(), "r");
+    char line[512];
+    while (out && std::fgets(line, sizeof line, out)) all += line;
+    if (out) pclose(out);
+    return all;
+  };
+  auto finalLine = [](const std::string& all) { return all.substr(all.rfind("{\"level\"")); };
+  struct Case {
+    int level;
+    double noise;
+  };
+  for (Case c : {Case{121, 1.5}, Case{198, 1.5}, Case{55, 0}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    std::string base = "--level " + std::to_string(c.level) + " --noise " + std::to_string(c.noise);
+    std::set<std::string> scores;
+    for (int seed = 1; seed <= 6; ++seed) {
+      std::string game = finalLine(play(base + " --seed " + std::to_string(seed)));
+      scores.insert(game.substr(game.find("\"score\"")));
+      if (seed == 1) {
+        EXPECT_EQ(finalLine(play(base + " --seed 1")), game) << "a seed fixes the game";
+      }
+    }
+    if (c.noise > 0) {
+      EXPECT_GE(scores.size(), 3u) << "noisy games barely vary";
+    }
+  }
+  for (int level : {8, 12}) {
+    std::string base = "--level " + std::to_string(level) + " --seed 2";
+    EXPECT_NE(play(base).find(" swap "), std::string::npos) << level;
+    EXPECT_EQ(play(base + " --policy weak").find(" swap "), std::string::npos) << level;
+  }
 }
 
 }  // namespace

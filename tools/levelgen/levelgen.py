@@ -20,6 +20,13 @@ bubble hangs from the top row (or an anchor), the last row holds a bubble, at le
 Mystery, changing and spawner bubbles draw their colours from the ready list as written, so no
 stage uses the random entry 9.
 
+Win-rate targets (the plan's last three columns, judged by `make check-levels`, which plays
+every level over 100 seeds at 1.5 degrees of aim noise with the bot's default and weak policies)
+  floor    the least win rate of the default policy: 90 % on levels 1-30, 60 % after them
+  ceiling  the most win rate of the default policy: 70 % on a planned hard level, else 100 %
+  weak     the least win rate of the weak policy (no look-ahead, no swap): 40 % on every level
+  The `target` column is what calibration aims the default policy at, above the floor.
+
 The stage rows get a first guess at `move` and the stars; `bubble-levels calibrate` then sets
 them from the bot's games. Usage:
   tools/levelgen/levelgen.py [--seed N] [--first 21] [--last 440] [--assets DIR] [--plan FILE]
@@ -86,6 +93,11 @@ def target_win(level):
     if level <= 30:
         return 0.96
     return {"intro": 0.92, "breather": 0.92, "hard": 0.70}.get(band, 0.86 - 0.08 * (level - 21) / 419.0)
+
+
+def win_limits(level):
+    """(floor, ceiling, weak floor) of the win rates at 1.5 degrees of aim noise."""
+    return (0.90 if level <= 30 else 0.60, 0.70 if band_of(level) == "hard" else 1.00, 0.40)
 
 
 def shape_mask(shape, rows, rng):
@@ -396,12 +408,13 @@ def main():
         f.write(head + "\n" + body + "\n</stages>\n")
 
     with open(args.plan, "w") as f:
-        f.write("# level,band,target win rate,kind introduced (written by levelgen.py)\n")
-        f.write("level,band,target,intro\n")
+        f.write("# level,band,target win rate,kind introduced,least and most win rate of the default policy,"
+                "least win rate of the weak policy (written by levelgen.py)\n")
+        f.write("level,band,target,intro,floor,ceiling,weak\n")
         intro = {first: kind for kind, first in KINDS}
         for level in range(1, 441):
-            f.write("%d,%s,%.2f,%s\n" % (level, band_of(level), 0.96 if level <= 30 else target_win(level),
-                                         intro.get(level, "")))
+            f.write("%d,%s,%.2f,%s,%.2f,%.2f,%.2f\n" % ((level, band_of(level), 0.96 if level <= 30 else target_win(level),
+                                                       intro.get(level, "")) + win_limits(level)))
 
 
 if __name__ == "__main__":

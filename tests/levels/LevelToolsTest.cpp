@@ -1,0 +1,85 @@
+// The level tools: the generator is reproducible and writes maps in the level format, and the
+// contact sheet of a few levels is a PNG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char pattern[] = "/tmp/level-tools-test-XXXXXX";
+    if (mkdtemp(pattern)) path = pattern;
+  }
+  ~TempDir() {
+    if (!path.empty()) fs::remove_all(path);
+  }
+};
+
+// The generator rewrites the maps and stage rows of an asset folder it is given: a copy of the
+// shipped one, so the hand-made levels 1-20 are there for the checks too.
+bool generateInto(const fs::path& folder) {
+  fs::path assets = fs::path(BUBBLE_SOURCE_DIR) / "assets";
+  fs::create_directories(folder);
+  fs::copy(assets / "maps", folder / "maps", fs::copy_options::recursive);
+  fs::copy_file(assets / "stage.xml", folder / "stage.xml");
+  std::string command = "python3 " + (fs::path(BUBBLE_SOURCE_DIR) / "tools/levelgen/levelgen.py").string() +
+                        " --seed 2026 --assets " + folder.string() + " --plan " + (folder / "plan.csv").string();
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(LevelTools, GeneratorWritesTheSameFilesFromTheSameSeedAndTheyFollowTheLevelFormat) {
+  TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  ASSERT_TRUE(generateInto(temp.path / "a"));
+  ASSERT_TRUE(generateInto(temp.path / "b"));
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(temp.path / "a")) {
+    if (!entry.is_regular_file()) continue;
+    fs::path relative = fs::relative(entry.path(), temp.path / "a");
+    SCOPED_TRACE(relative.string());
+    EXPECT_EQ(readFile(entry.path()), readFile(temp.path / "b" / relative));
+    ++compared;
+  }
+  EXPECT_GT(compared, 440);
+  // The generated plan is the committed one: the limits the level check judges by are its own.
+  EXPECT_EQ(readFile(temp.path / "a" / "plan.csv"),
+            readFile(fs::path(BUBBLE_SOURCE_DIR) / "tools/levelgen/plan.csv"));
+  // The content tests' map and stage checks, on the generated folder.
+  fs::path content = fs::path(BUBBLE_BINARY_DIR) / "bin" / "test_content";
+  ASSERT_TRUE(fs::exists(content)) << content;
+  std::string command = "BUBBLE_CONTENT_ASSETS=" + (temp.path / "a").string() + " " + content.string() +
+                        " --gtest_filter='LevelMaps.*:StageTable.*' > " + (temp.path / "content.txt").string() +
+                        " 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << readFile(temp.path / "content.txt");
+}
+
+TEST(LevelTools, PreviewDrawsAContactSheetOfARange) {
+  TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  fs::path sheet = temp.path / "sheet.png";
+  std::string command = (fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels").string() +
+                        " preview --levels 24-27 --columns 2 --out " + sheet.string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string png = readFile(sheet);
+  ASSERT_GT(png.size(), 100u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+}  // namespace
