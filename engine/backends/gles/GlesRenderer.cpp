@@ -9,6 +9,7 @@
 #include "engine/backends/gles/GlyphAtlas.h"
 #include "engine/backends/images/PngImage.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BorderBands.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -519,17 +520,11 @@ void GlesRenderer::drawPolygon(const Vec2* points, int count, const AffineTransf
     addFan(fan_.data(), count, toColor(fill));
   }
   if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  // Each edge as a band of the border's width, lengthened by half of it to close the corners.
-  float half = borderWidth / 2;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    Vec2 d = (points[i] - points[j]).normalized();
-    if (d == Vec2()) continue;
-    Vec2 n(-d.y * half, d.x * half);
-    Vec2 a = points[j] - d * half, b = points[i] + d * half;
-    Point band[4] = {toPixels(transform, a - n), toPixels(transform, b - n), toPixels(transform, b + n),
-                     toPixels(transform, a + n)};
-    addFan(band, 4, toColor(border));
-  }
+  forEachBorderBand(points, count, borderWidth, [&](const Vec2* band) {
+    Point pixels[4] = {toPixels(transform, band[0]), toPixels(transform, band[1]), toPixels(transform, band[2]),
+                       toPixels(transform, band[3])};
+    addFan(pixels, 4, toColor(border));
+  });
 }
 
 // --- text ---

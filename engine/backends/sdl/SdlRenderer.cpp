@@ -7,6 +7,7 @@
 
 #include "engine/backends/sdl/SdlFonts.h"
 #include "engine/base/Log.h"
+#include "engine/platform/BorderBands.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -478,17 +479,11 @@ void SdlRenderer::drawPolygon(const Vec2* points, int count, const AffineTransfo
     addFan(pixels.data(), count, toColor(fill));
   }
   if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  // Each edge as a band of the border's width, lengthened by half of it to close the corners.
-  float half = borderWidth / 2;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    Vec2 d = (points[i] - points[j]).normalized();
-    if (d == Vec2()) continue;
-    Vec2 n(-d.y * half, d.x * half);
-    Vec2 a = points[j] - d * half, b = points[i] + d * half;
-    SDL_FPoint band[4] = {toPixels(transform, a - n), toPixels(transform, b - n), toPixels(transform, b + n),
-                          toPixels(transform, a + n)};
-    addFan(band, 4, toColor(border));
-  }
+  forEachBorderBand(points, count, borderWidth, [&](const Vec2* band) {
+    SDL_FPoint pixels[4] = {toPixels(transform, band[0]), toPixels(transform, band[1]), toPixels(transform, band[2]),
+                            toPixels(transform, band[3])};
+    addFan(pixels, 4, toColor(border));
+  });
 }
 
 // --- text ---

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/BorderBands.h"
 #include "engine/storage/FileUtils.h"
 
 extern "C" {
@@ -136,16 +137,8 @@ void WebRenderer::drawPolygon(const Vec2* points, int count, const AffineTransfo
   };
   if (stencilDepth_ > 0 || fill.a > 0) addPolygon(points, count, transform, toColor(fill));
   if (borderWidth <= 0 || (stencilDepth_ == 0 && border.a <= 0)) return;
-  // Each edge as a band of the border's width, lengthened by half of it to close the corners.
-  float half = borderWidth / 2;
-  for (int i = 0, j = count - 1; i < count; j = i++) {
-    Vec2 d = (points[i] - points[j]).normalized();
-    if (d == Vec2()) continue;
-    Vec2 n(-d.y * half, d.x * half);
-    Vec2 a = points[j] - d * half, b = points[i] + d * half;
-    const Vec2 band[4] = {a - n, b - n, b + n, a + n};
-    addPolygon(band, 4, transform, toColor(border));
-  }
+  forEachBorderBand(points, count, borderWidth,
+                    [&](const Vec2* band) { addPolygon(band, 4, transform, toColor(border)); });
 }
 
 void WebRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,

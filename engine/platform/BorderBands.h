@@ -1,0 +1,24 @@
+// The bands that a polygon's border is drawn as by back ends that only fill shapes: each edge as a
+// quad of the border's width, lengthened by half of it at both ends so that neighbouring bands
+// close the corners. The corners are in the polygon's own coordinates; an edge of no length has no
+// band.
+#pragma once
+#include "engine/base/Types.h"
+
+namespace engine {
+
+// Calls emit(const Vec2 band[4]) once per edge, from the edge closing the polygon on.
+template <class Emit>
+void forEachBorderBand(const Vec2* points, int count, float borderWidth, Emit emit) {
+  float half = borderWidth / 2;
+  for (int i = 0, j = count - 1; i < count; j = i++) {
+    Vec2 d = (points[i] - points[j]).normalized();
+    if (d == Vec2()) continue;
+    Vec2 n(-d.y * half, d.x * half);
+    Vec2 a = points[j] - d * half, b = points[i] + d * half;
+    const Vec2 band[4] = {a - n, b - n, b + n, a + n};
+    emit(band);
+  }
+}
+
+}  // namespace engine
