@@ -85,17 +85,17 @@ assets: build
 replays: build
 	python3 scripts/record-replays.py --build $(BUILD) --jobs $(JOBS) $(REPLAY_ARGS)
 
-# The full level check: the bot plays every level over 100 seeded games with human-like aim noise,
-# once with its default policy and once with the weak one (no look-ahead, no swap), judged against
-# the win-rate limits of tools/levelgen/plan.csv; the tables go to build/level-check-POLICY.txt and
-# build/level-check-POLICY.json. Runs both, then fails naming the levels that miss their targets.
-# LEVEL_JOBS worker processes (default: every core).
+# The full level check: the bot plays every level over 100 seeded games with human-like aim noise
+# (1.5 degrees) with its default policy and with the weak one (no look-ahead, no swap), and both
+# again at 0.75 and 2.5 degrees over 25 seeds: the win rates are judged against the limits of
+# tools/levelgen/plan.csv, the stars over the whole population, the curve by bands of 50 levels.
+# The tables go to build/level-check-{default,weak}.{txt,json}, build/level-check-stars.txt and
+# build/level-check-bands.txt; it fails naming every target missed. LEVEL_JOBS worker processes
+# (default: every core).
 LEVEL_JOBS ?= $(shell nproc)
 check-levels: build
-	set -o pipefail; status=0; for policy in default weak; do \
-	  $(BUILD)/bin/bubble-levels check --seeds 100 --noise 1.5 --policy $$policy --jobs $(LEVEL_JOBS) \
-	    --json $(BUILD)/level-check-$$policy.json | tee $(BUILD)/level-check-$$policy.txt || status=1; \
-	done; exit $$status
+	$(BUILD)/bin/bubble-levels check --population --seeds 100 --noise 1.5 --jobs $(LEVEL_JOBS) \
+	  --report $(BUILD)/level-check
 
 # Games per second per core of the level check, on a sample of every level (3 games each) with
 # one and with two worker processes.

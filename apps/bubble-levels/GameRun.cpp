@@ -193,7 +193,8 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   if (result.won && !celebrated) waitForWinDialog(lines, game);
   PlayState end = game->state();
   result.score = end.score;
-  result.stars = starsForScore(end.score, end.stage);
+  // Stars are the game's: granted on a win only.
+  result.stars = result.won ? starsForScore(end.score, end.stage) : 0;
   result.shotsLeft = end.leftBubbleCount;
   result.shots = shots;
   drain(session);

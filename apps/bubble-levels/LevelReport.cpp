@@ -22,7 +22,7 @@ bool readPlan(const std::string& file, std::map<int, PlanRow>* plan, std::string
     }
     PlanRow row;
     row.band = band;
-    row.targetWin = std::atof(target.c_str());
+    row.targetWin = std::clamp(std::atof(target.c_str()), 0.0, 1.0);
     // Then the kind introduced and the win-rate limits; a plan without them keeps the defaults.
     std::string intro, low, high, weak;
     if (std::getline(fields, intro, ',') && std::getline(fields, low, ',') && std::getline(fields, high, ',') &&
@@ -94,13 +94,72 @@ std::vector<LevelStats> summarise(const std::vector<GameResult>& results) {
 
 double requiredWinRate(int level) { return level <= 30 ? 0.90 : 0.60; }
 
-namespace {
 const PlanRow& planFor(const std::map<int, PlanRow>& plan, int level) {
   static const PlanRow normal;
   auto it = plan.find(level);
   return it == plan.end() ? normal : it->second;
 }
-}  // namespace
+
+double leastWinRate(const std::map<int, PlanRow>& plan, int level) {
+  const PlanRow& row = planFor(plan, level);
+  double least = row.floor >= 0 ? row.floor : requiredWinRate(level);
+  return level <= 30 ? std::max(least, 0.90) : least;
+}
+
+double mostWinRate(const std::map<int, PlanRow>& plan, int level) {
+  const PlanRow& row = planFor(plan, level);
+  return row.plannedHard() ? std::min(row.ceiling, 0.70) : row.ceiling;
+}
+
+std::vector<std::string> printBands(const std::vector<LevelStats>& stats, const std::vector<LevelStats>* weak,
+                                    const std::map<int, PlanRow>& plan, std::FILE* out) {
+  struct Band {
+    int levels = 0, counted = 0;
+    double sum = 0, all = 0, weakSum = 0;
+    int weakLevels = 0;
+  };
+  std::map<int, Band> bands;
+  for (const LevelStats& s : stats) {
+    Band& b = bands[(s.level - 1) / 50];
+    ++b.levels;
+    b.all += s.winRate;
+    if (planFor(plan, s.level).band == "breather") continue;
+    ++b.counted;
+    b.sum += s.winRate;
+  }
+  if (weak) {
+    for (const LevelStats& s : *weak) {
+      Band& b = bands[(s.level - 1) / 50];
+      ++b.weakLevels;
+      b.weakSum += s.winRate;
+    }
+  }
+  std::vector<std::string> misses;
+  std::fprintf(out, "%-9s %6s %9s %9s %7s %9s  %s\n", "band", "levels", "default%", "no-breath", "step", "weak%",
+               "misses");
+  const Band* before = nullptr;
+  int beforeIndex = -1;
+  for (const auto& [index, b] : bands) {
+    char name[32], step[16] = "", weakMean[16] = "", miss[160] = "";
+    std::snprintf(name, sizeof name, "%d-%d", index * 50 + 1, index * 50 + 50);
+    double mean = b.counted > 0 ? b.sum / b.counted : 0;
+    if (before && beforeIndex == index - 1 && b.counted > 0 && before->counted > 0) {
+      double previous = before->sum / before->counted;
+      std::snprintf(step, sizeof step, "%+.1f", 100 * (mean - previous));
+      if (mean > previous - 0.02 + 1e-9) {
+        std::snprintf(miss, sizeof miss, "band %s: mean win rate %.1f%% is not 2 points below %.1f%%", name,
+                      100 * mean, 100 * previous);
+        misses.push_back(miss);
+      }
+    }
+    if (b.weakLevels > 0) std::snprintf(weakMean, sizeof weakMean, "%.1f", 100 * b.weakSum / b.weakLevels);
+    std::fprintf(out, "%-9s %6d %9.1f %9.1f %7s %9s  %s\n", name, b.levels, b.levels ? 100 * b.all / b.levels : 0.0,
+                 100 * mean, step, weakMean, miss);
+    before = &b;
+    beforeIndex = index;
+  }
+  return misses;
+}
 
 const char* policyName(BotPolicy policy) { return policy == BotPolicy::Weak ? "weak" : "default"; }
 
@@ -122,17 +181,13 @@ std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size
     }
     return misses;
   }
-  double least = row.floor >= 0 ? row.floor : requiredWinRate(s.level);
+  double least = leastWinRate(plan, s.level), most = mostWinRate(plan, s.level);
   if (s.winRate < least) {
     std::snprintf(text, sizeof text, "win rate %.0f%% below %.0f%%", 100 * s.winRate, 100 * least);
     misses.push_back(text);
   }
-  if (s.winRate > row.ceiling) {
-    std::snprintf(text, sizeof text, "win rate %.0f%% above %.0f%%", 100 * s.winRate, 100 * row.ceiling);
-    misses.push_back(text);
-  }
-  if (s.atLeast[3] < 0.05) {
-    std::snprintf(text, sizeof text, "3 stars in %.0f%% of games, below 5%%", 100 * s.atLeast[3]);
+  if (s.winRate > most) {
+    std::snprintf(text, sizeof text, "win rate %.0f%% above %.0f%%", 100 * s.winRate, 100 * most);
     misses.push_back(text);
   }
   // Against the five levels before it (those checked in this run).

@@ -43,6 +43,17 @@ int percentile(const std::vector<int>& sorted, double q);
 
 // The minimum win rate a level must reach (90% for the first thirty, else 60%).
 double requiredWinRate(int level);
+// The default policy's win-rate limits of a level: the plan's, never below 90 % on 1-30 and never
+// above 70 % on a planned hard level.
+double leastWinRate(const std::map<int, PlanRow>& plan, int level);
+double mostWinRate(const std::map<int, PlanRow>& plan, int level);
+const PlanRow& planFor(const std::map<int, PlanRow>& plan, int level);
+
+// The curve by bands of 50 levels (1-50, 51-100, ...): each band's mean win rate of the default
+// policy, planned breathers left out, must be at least 2 points below the band before. Prints the
+// table (with the weak policy's means beside when given) and returns what misses.
+std::vector<std::string> printBands(const std::vector<LevelStats>& stats, const std::vector<LevelStats>* weak,
+                                    const std::map<int, PlanRow>& plan, std::FILE* out);
 // Why a level misses its targets for games of that policy; empty when it meets them. `stats` is in
 // level order.
 std::vector<std::string> targetMisses(const std::vector<LevelStats>& stats, size_t index,

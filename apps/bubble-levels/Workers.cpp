@@ -48,13 +48,13 @@ void drawProgress(int64_t done, int64_t total, double elapsed) {
     headless::Session session(options);
     prepareGameAssets();
     PlayOptions play;
-    play.noise = setup.noise;
-    play.policy = setup.policy;
     for (;;) {
       int64_t i = shared->next.fetch_add(1);
       if (i >= static_cast<int64_t>(jobs.size())) break;
       const GameJob& job = jobs[static_cast<size_t>(i)];
       play.moveOverride = job.moveOverride;
+      play.noise = job.ownPlayer ? job.player.noise : setup.noise;
+      play.policy = job.ownPlayer ? job.player.policy : setup.policy;
       results[i] = playOneGame(session, job.level, job.seed, play);
       shared->done.fetch_add(1);
     }

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "apps/bubble-levels/GameRun.h"
+#include "apps/bubble-levels/Population.h"
 #include "apps/shared/HeadlessSession.h"
 
 struct GameJob {
   int level = 0;
   uint64_t seed = 0;
   int moveOverride = 0;
+  // Who plays this game when not the setup's player: calibration and the full check mix them.
+  bool ownPlayer = false;
+  Player player;
 };
 
 struct WorkerSetup {

@@ -18,6 +18,7 @@
 
 #include "apps/bubble-levels/GameRun.h"
 #include "apps/bubble-levels/LevelReport.h"
+#include "apps/bubble-levels/Population.h"
 #include "apps/bubble-levels/Preview.h"
 #include "apps/bubble-levels/SourceOverlay.h"
 #include "apps/bubble-levels/StageFile.h"
@@ -29,12 +30,16 @@ namespace {
 const char* kUsage =
     "usage: bubble-levels play --level N [--seed S] [--noise DEG] [--policy P] [--inputs FILE]\n"
     "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--policy P] [--jobs J] [--json FILE]\n"
+    "       bubble-levels check --population [--levels ...] [--seeds N] [--noise DEG] [--jobs J] [--report PREFIX]\n"
     "       bubble-levels calibrate [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--stars-only]\n"
     "       bubble-levels preview [--levels A-B] [--columns C] [--width PX] --out FILE.png\n"
     "options for all: --assets DIR (the built asset tree), --source DIR (play level sources: DIR/maps/m<N>.tmx\n"
     "       and DIR/stage.xml, packed on the fly; calibrate always does, default the repository's assets/),\n"
     "       --plan FILE (the level plan, default tools/levelgen/plan.csv of the repository)\n"
     "--policy default|weak: the bot's play; weak looks at no next bubble and never swaps\n"
+    "--population: both policies over N seeds, both again at 0.75 and 2.5 degrees over N/4 seeds, then the\n"
+    "       stars judged over that population and the curve by bands of 50 levels; --report PREFIX writes\n"
+    "       PREFIX-default.txt/.json, PREFIX-weak.txt/.json, PREFIX-stars.txt and PREFIX-bands.txt\n"
     "--inputs FILE writes the game as bubble-sim input lines (replayed with --seed S --now 1767225600)\n";
 
 struct Args {
@@ -51,7 +56,8 @@ struct Args {
   int columns = 20;
   int width = 160;
   bool starsOnly = false;
-  std::string json, out, assets, source, plan, inputs;
+  bool population = false;
+  std::string json, report, out, assets, source, plan, inputs;
 };
 
 bool parseWhole(const std::string& text, long long low, long long high, long long* out) {
@@ -80,8 +86,8 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
     };
     std::string v;
     long long n = 0;
-    if (arg == "--stars-only") {
-      a->starsOnly = true;
+    if (arg == "--stars-only" || arg == "--population") {
+      (arg == "--population" ? a->population : a->starsOnly) = true;
       continue;
     }
     if (!value(&v)) return false;
@@ -139,6 +145,8 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
       }
     } else if (arg == "--json") {
       a->json = v;
+    } else if (arg == "--report") {
+      a->report = v;
     } else if (arg == "--inputs") {
       a->inputs = v;
     } else if (arg == "--out") {
@@ -191,7 +199,7 @@ std::vector<GameJob> jobsFor(const std::vector<int>& levels, int seeds, const st
   std::vector<GameJob> jobs;
   for (int level : levels) {
     auto it = moves.find(level);
-    for (int s = 1; s <= seeds; ++s) jobs.push_back({level, static_cast<uint64_t>(s), it == moves.end() ? 0 : it->second});
+    for (int s = 1; s <= seeds; ++s) jobs.push_back({level, static_cast<uint64_t>(s), it == moves.end() ? 0 : it->second, false, {}});
   }
   return jobs;
 }
@@ -233,7 +241,85 @@ int play(const Args& a) {
   return 0;
 }
 
-int check(const Args& a) {
+// The games of a full look at some levels: the default and the weak policy at the check's noise over
+// every seed (the win rates the plan judges), the rest of the star population over its seeds, and
+// (for calibration) three seeds without aim noise, which the content tests play.
+struct Survey {
+  std::vector<GameJob> jobs;
+  std::vector<GameResult> results;
+};
+
+std::vector<GameJob> surveyJobs(int level, int seeds, double noise, int move, bool plain) {
+  std::vector<GameJob> jobs;
+  auto add = [&](Player player, int count) {
+    for (int s = 1; s <= count; ++s) jobs.push_back({level, static_cast<uint64_t>(s), move, true, player});
+  };
+  add({BotPolicy::Default, noise}, seeds);
+  add({BotPolicy::Weak, noise}, seeds);
+  for (const Player& p : populationPlayers()) {
+    if (p.noise != noise) add(p, populationSeeds(seeds));
+  }
+  if (plain) add({BotPolicy::Default, 0}, 3);
+  return jobs;
+}
+
+// One level's share of a survey.
+struct LevelSurvey {
+  std::vector<GameResult> main, weak, plain;
+  std::vector<PopulationGame> population;
+  int bubbles = 0;
+};
+
+std::map<int, LevelSurvey> splitSurvey(const Survey& survey, int seeds, double noise) {
+  std::map<int, LevelSurvey> out;
+  int share = populationSeeds(seeds);
+  for (size_t i = 0; i < survey.jobs.size(); ++i) {
+    const GameJob& job = survey.jobs[i];
+    const GameResult& r = survey.results[i];
+    LevelSurvey& l = out[job.level];
+    if (r.played) l.bubbles = r.bubbles;
+    bool atNoise = job.player.noise == noise;
+    if (job.player.noise == 0 && noise != 0) {
+      l.plain.push_back(r);
+      continue;
+    }
+    if (atNoise) (job.player.policy == BotPolicy::Weak ? l.weak : l.main).push_back(r);
+    bool inPopulation = false;
+    for (const Player& p : populationPlayers()) {
+      inPopulation = inPopulation || (p.noise == job.player.noise && p.policy == job.player.policy);
+    }
+    if (inPopulation && static_cast<int>(job.seed) <= share) {
+      l.population.push_back({job.player.policy, r.played && r.won, r.score});
+    }
+  }
+  return out;
+}
+
+Survey runSurvey(const std::vector<GameJob>& jobs, const WorkerSetup& setup, int* failedWorkers) {
+  int failed = 0;
+  Survey survey{jobs, runGames(jobs, setup, &failed)};
+  *failedWorkers += failed;
+  return survey;
+}
+
+struct StarSummary {
+  std::vector<double> three, weakThree;
+  void print(std::FILE* out) const {
+    if (three.empty()) return;
+    std::vector<double> t = three, w = weakThree;
+    std::sort(t.begin(), t.end());
+    std::sort(w.begin(), w.end());
+    size_t reach = static_cast<size_t>(std::count_if(w.begin(), w.end(), [](double x) { return x >= 0.02 - 1e-9; }));
+    std::fprintf(out,
+                 "stars: 3 stars in %.0f%% / %.0f%% / %.0f%% (least / median / most) of the population's games; "
+                 "weak policy: 3 stars in at least %.1f%% of its games, reachable (2%%) on %zu of %zu levels\n",
+                 100 * t.front(), 100 * t[t.size() / 2], 100 * t.back(), 100 * w.front(), reach, w.size());
+  }
+};
+
+int check(const Args& aIn) {
+  Args a = aIn;
+  if (a.population && !a.noiseGiven) a.noise = 1.5;
   SourceOverlay overlay;
   WorkerSetup setup;
   std::string error;
@@ -244,53 +330,189 @@ int check(const Args& a) {
   std::map<int, PlanRow> plan = loadPlan(a);
   int failedWorkers = 0;
   auto started = std::chrono::steady_clock::now();
-  std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, {}), setup, &failedWorkers);
+  std::vector<GameJob> jobs;
+  if (a.population) {
+    for (int level : a.levels) {
+      std::vector<GameJob> some = surveyJobs(level, a.seeds, a.noise, 0, false);
+      jobs.insert(jobs.end(), some.begin(), some.end());
+    }
+  } else {
+    jobs = jobsFor(a.levels, a.seeds, {});
+  }
+  Survey survey = runSurvey(jobs, setup, &failedWorkers);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::vector<LevelStats> stats = summarise(results);
-  printTable(stats, plan, a.policy, stdout);
+  std::vector<std::pair<BotPolicy, std::vector<LevelStats>>> tables;
+  std::map<int, LevelSurvey> levels;
+  if (a.population) {
+    levels = splitSurvey(survey, a.seeds, a.noise);
+    std::vector<GameResult> main, weak;
+    for (const auto& [level, l] : levels) {
+      main.insert(main.end(), l.main.begin(), l.main.end());
+      weak.insert(weak.end(), l.weak.begin(), l.weak.end());
+    }
+    tables.push_back({BotPolicy::Default, summarise(main)});
+    tables.push_back({BotPolicy::Weak, summarise(weak)});
+  } else {
+    tables.push_back({a.policy, summarise(survey.results)});
+  }
+  std::vector<std::string> missing;
+  auto report = [&](const char* suffix) -> std::FILE* {
+    if (a.report.empty()) return nullptr;
+    std::string file = a.report + "-" + suffix;
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) std::fprintf(stderr, "bubble-levels: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
+    return f;
+  };
+  auto both = [](std::FILE* file, auto&& write) {
+    write(stdout);
+    if (file) write(file), std::fclose(file);
+  };
+  for (const auto& [policy, stats] : tables) {
+    std::printf("%s policy, %d seeds at %.2f degrees:\n", policyName(policy), a.seeds, a.noise);
+    both(report((std::string(policyName(policy)) + ".txt").c_str()),
+         [&, &stats = stats, policy = policy](std::FILE* f) { printTable(stats, plan, policy, f); });
+    std::string json = !a.report.empty() ? a.report + "-" + policyName(policy) + ".json" : a.json;
+    if (!json.empty() && !writeJson(stats, plan, a.noise, a.seeds, policy, json, &error)) {
+      std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
+      return 1;
+    }
+    for (size_t i = 0; i < stats.size(); ++i) {
+      for (const std::string& m : targetMisses(stats, i, plan, policy)) {
+        missing.push_back("level " + std::to_string(stats[i].level) + " (" + policyName(policy) + "): " + m);
+      }
+    }
+  }
+  if (a.population) {
+    const std::vector<LevelStats>& main = tables[0].second;
+    StarSummary summary;
+    both(report("stars.txt"), [&](std::FILE* f) {
+      std::fprintf(f, "stars over %d seeds of each of %zu players (both policies at 0.75, 1.5, 2.5 degrees):\n",
+                   populationSeeds(a.seeds), populationPlayers().size());
+      std::fprintf(f, "%5s %6s %6s %6s %6s %6s  %s\n", "level", "one", "two", "three", "3*%", "weak3*", "misses");
+      summary = {};
+      for (const LevelStats& s : main) {
+        StarValues v{s.onestar, s.twostar, s.threestar};
+        const std::vector<PopulationGame>& games = levels[s.level].population;
+        StarFigures fig = starFigures(games, v);
+        summary.three.push_back(fig.three);
+        summary.weakThree.push_back(fig.weakThree);
+        std::string text;
+        for (const std::string& m : starMisses(games, v)) {
+          text += (text.empty() ? "" : "; ") + m;
+          if (f == stdout) missing.push_back("level " + std::to_string(s.level) + " (stars): " + m);
+        }
+        std::fprintf(f, "%5d %6d %6d %6d %6.0f %6.1f  %s\n", s.level, v.onestar, v.twostar, v.threestar,
+                     100 * fig.three, 100 * fig.weakThree, text.c_str());
+      }
+      summary.print(f);
+    });
+    both(report("bands.txt"), [&](std::FILE* f) {
+      std::vector<std::string> bands = printBands(main, &tables[1].second, plan, f);
+      if (f == stdout) missing.insert(missing.end(), bands.begin(), bands.end());
+    });
+  }
   double cpu = 0;
-  for (const GameResult& r : results) cpu += r.seconds;
+  for (const GameResult& r : survey.results) cpu += r.seconds;
   std::printf("%zu games in %.1f s on %d workers: %.1f games per second, %.1f games per second per core\n",
-              results.size(), wall, setup.workers, static_cast<double>(results.size()) / wall,
-              cpu > 0 ? static_cast<double>(results.size()) / cpu : 0.0);
-  if (!a.json.empty() && !writeJson(stats, plan, a.noise, a.seeds, a.policy, a.json, &error)) {
-    std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
-    return 1;
-  }
-  std::vector<int> missing;
-  for (size_t i = 0; i < stats.size(); ++i) {
-    if (!targetMisses(stats, i, plan, a.policy).empty()) missing.push_back(stats[i].level);
-  }
+              survey.results.size(), wall, setup.workers, static_cast<double>(survey.results.size()) / wall,
+              cpu > 0 ? static_cast<double>(survey.results.size()) / cpu : 0.0);
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
   if (!missing.empty()) {
-    std::fprintf(stderr, "bubble-levels: %zu levels miss their targets:", missing.size());
-    for (int level : missing) std::fprintf(stderr, " %d", level);
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "bubble-levels: %zu targets missed:\n", missing.size());
+    for (const std::string& m : missing) std::fprintf(stderr, "  %s\n", m.c_str());
   }
   return missing.empty() && failedWorkers == 0 ? 0 : 1;
 }
 
-// Calibration, in two rounds of games per level:
-//  1. with shots to spare (kGenerous), to learn how many shots each game needs to win;
-//     `move` becomes the smallest count that would have won the plan's share of those games
-//     (at least the required rate plus 5 points), plus one, and never fewer than 8;
-//  1b. without aim noise over three seeds: a level the bot never wins there gets a quarter more
-//     shots (at least 3) until it does;
-//  2. with that `move`, to learn the scores. A level below its required win rate + 2 points gets more
-//     shots and is played again (up to three times). Then, from the winning games' scores:
-//     threestar = the 80th percentile, twostar = the 40th, onestar = 10 per bubble of the starting
-//     board (a win always scores that), rounded down to tens; where they tie, the lower ones move
-//     down so that they rise strictly.
-// --stars-only keeps every `move` and sets the stars from one round.
+constexpr int kGenerous = 150;
+constexpr int kFewestShots = 8;  // fewer would end a level before it has begun
+constexpr int kLost = 100000;    // the shots a lost game of the generous round needed
+
+// The share of the generous round's games that `move` shots would have won (needs sorted).
+double wonWith(const std::vector<int>& needs, int move) {
+  if (needs.empty()) return 0;
+  auto n = std::upper_bound(needs.begin(), needs.end(), move) - needs.begin();
+  return static_cast<double>(n) / static_cast<double>(needs.size());
+}
+
+// The shots that bring the default policy's win rate nearest the plan's target while both policies
+// keep their limits (with 2 points to spare where they can); where none does, the count that misses
+// them least.
+int chooseMove(const std::vector<int>& needs, const std::vector<int>& weakNeeds, const std::map<int, PlanRow>& plan,
+               int level) {
+  double target = planFor(plan, level).targetWin, least = leastWinRate(plan, level);
+  double most = mostWinRate(plan, level), weakLeast = planFor(plan, level).weakFloor;
+  int best = kGenerous;
+  double bestMiss = 1e9, bestDistance = 1e9;
+  for (double spare : {0.02, 0.0}) {
+    for (int m = kFewestShots; m <= kGenerous; ++m) {
+      double w = wonWith(needs, m), weak = wonWith(weakNeeds, m);
+      double miss = std::max(0.0, least + spare - w) + std::max(0.0, w - (most - spare)) +
+                    std::max(0.0, weakLeast + spare - weak);
+      double distance = std::fabs(w - target);
+      if (miss < bestMiss - 1e-9 || (miss < bestMiss + 1e-9 && distance < bestDistance - 1e-9)) {
+        best = m, bestMiss = miss, bestDistance = distance;
+      }
+    }
+    if (bestMiss < 1e-9) break;
+    bestMiss = bestDistance = 1e9;
+  }
+  return best;
+}
+
+// After a survey at `move`: the shots to try next, or `move` when the level keeps its limits (or
+// cannot be helped by shots). needs: the generous round's, sorted, to size the step.
+int adjustMove(int level, int move, const LevelSurvey& l, const std::map<int, PlanRow>& plan,
+               const std::vector<int>& needs, const std::vector<int>& weakNeeds) {
+  if (!l.plain.empty() && std::none_of(l.plain.begin(), l.plain.end(), [](const GameResult& r) { return r.won; })) {
+    return move + std::max(3, move / 4);  // a steady hand must win it
+  }
+  double w = summarise(l.main).front().winRate, weak = summarise(l.weak).front().winRate;
+  double least = leastWinRate(plan, level), most = mostWinRate(plan, level);
+  double weakLeast = planFor(plan, level).weakFloor;
+  auto step = [&](const std::vector<int>& list, double rise) {
+    // The fewest more shots that the generous round says would add `rise` of wins.
+    for (int m = move + 1; m <= kGenerous; ++m) {
+      if (wonWith(list, m) >= wonWith(list, move) + rise - 1e-9) return m;
+    }
+    return std::min(kGenerous, move + std::max(1, move / 8));
+  };
+  if (w < least || weak < weakLeast) {
+    if (w > most) return move;  // no count of shots keeps both
+    int m = move + 1;
+    if (w < least) m = std::max(m, step(needs, least - w));
+    if (weak < weakLeast) m = std::max(m, step(weakNeeds, weakLeast - weak));
+    return std::min(m, kGenerous);
+  }
+  if (w > most && move > kFewestShots) return move - 1;
+  return move;
+}
+
+// Calibration, from the bot's games (`--seeds N`, default 100, at --noise, default 1.5):
+//  1. every level with shots to spare (kGenerous), played by the default and the weak policy, to
+//     learn how many shots each game needs to win; `move` becomes the count whose share of won
+//     games comes nearest the plan's target while the default policy stays within the plan's
+//     floor and ceiling and the weak one above its floor (see chooseMove), never fewer than 8;
+//  2. a survey at that `move`: both policies over the N seeds (the check's own games), the other
+//     players of the star population (populationPlayers) over N/4 seeds, and three seeds without
+//     aim noise, which must win one. A level that misses a limit gets shots added or taken and
+//     is surveyed again (up to three times);
+//  3. the stars from the population's games of the last survey (placeStars: threestar at the
+//     70th percentile of the winning scores, twostar at the 30th, onestar below every win, moved
+//     off the scores that occur and into the 3-star targets).
+// --stars-only keeps every `move` and runs step 3 from one survey.
 int calibrate(const Args& aIn) {
   Args a = aIn;
   if (a.source.empty()) a.source = repositoryPath("assets");
+  std::map<int, PlanRow> plan = loadPlan(a);
   if (!a.levelsGiven) {
+    // The levels the plan does not mark as shipped by hand (21-440 without a plan).
     a.levels.clear();
-    for (int l = 21; l <= 440; ++l) a.levels.push_back(l);
+    for (int l = 1; l <= 440; ++l) {
+      if (plan.empty() ? l >= 21 : planFor(plan, l).band != "shipped") a.levels.push_back(l);
+    }
   }
   if (!a.noiseGiven) a.noise = 1.5;
-  std::map<int, PlanRow> plan = loadPlan(a);
   SourceOverlay overlay;
   WorkerSetup setup;
   std::string error;
@@ -298,76 +520,65 @@ int calibrate(const Args& aIn) {
   setup.noise = a.noise;
   setup.workers = a.jobs;
   int failedWorkers = 0;
-  constexpr int kGenerous = 150;
-  constexpr int kFewestShots = 8;  // fewer would end a level before it has begun
-  std::map<int, int> moves;
+  auto started = std::chrono::steady_clock::now();
+  std::map<int, int> moves;  // 0: the stage's own
+  std::map<int, std::vector<int>> needs, weakNeeds;
+  for (int level : a.levels) moves[level] = 0;
   if (!a.starsOnly) {
-    std::map<int, int> generous;
-    for (int level : a.levels) generous[level] = kGenerous;
-    std::fprintf(stderr, "calibrate: round 1, shots to spare\n");
-    std::vector<GameResult> results = runGames(jobsFor(a.levels, a.seeds, generous), setup, &failedWorkers);
-    std::map<int, std::vector<int>> needs;
-    for (const GameResult& r : results) needs[r.level].push_back(r.played && r.won ? kGenerous - r.shotsLeft : 100000);
-    for (auto& [level, need] : needs) {
-      std::sort(need.begin(), need.end());
-      auto it = plan.find(level);
-      double target = it == plan.end() ? 0.8 : it->second.targetWin;
-      target = std::max(target, requiredWinRate(level) + 0.05);
-      size_t index = std::min(need.size() - 1, static_cast<size_t>(std::ceil(target * static_cast<double>(need.size()))) - 1);
-      int m = need[index] >= 100000 ? kGenerous : need[index] + 1;
-      if (need[index] >= 100000) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
-      moves[level] = std::max(m, kFewestShots);
-    }
-  }
-  if (!a.starsOnly) {
-    // Without aim noise the bot must win in one of three seeds (the content test plays that).
-    WorkerSetup plain = setup;
-    plain.noise = 0;
-    std::vector<int> levels = a.levels;
-    for (int round = 0; round < 5 && !levels.empty(); ++round) {
-      std::fprintf(stderr, "calibrate: plain round %d, %zu levels\n", round + 1, levels.size());
-      std::vector<LevelStats> stats = summarise(runGames(jobsFor(levels, 3, moves), plain, &failedWorkers));
-      levels.clear();
-      for (const LevelStats& s : stats) {
-        if (s.winRate > 0) continue;
-        moves[s.level] = s.move + std::max(3, s.move / 4);
-        levels.push_back(s.level);
+    std::fprintf(stderr, "calibrate: round 1 of %zu levels, shots to spare\n", a.levels.size());
+    std::vector<GameJob> jobs;
+    for (int level : a.levels) {
+      for (BotPolicy policy : {BotPolicy::Default, BotPolicy::Weak}) {
+        for (int s = 1; s <= a.seeds; ++s) {
+          jobs.push_back({level, static_cast<uint64_t>(s), kGenerous, true, {policy, a.noise}});
+        }
       }
+    }
+    Survey round = runSurvey(jobs, setup, &failedWorkers);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      const GameResult& r = round.results[i];
+      auto& list = jobs[i].player.policy == BotPolicy::Weak ? weakNeeds : needs;
+      list[r.level].push_back(r.played && r.won ? kGenerous - r.shotsLeft : kLost);
+    }
+    for (int level : a.levels) {
+      std::sort(needs[level].begin(), needs[level].end());
+      std::sort(weakNeeds[level].begin(), weakNeeds[level].end());
+      moves[level] = chooseMove(needs[level], weakNeeds[level], plan, level);
+      if (wonWith(needs[level], kGenerous) == 0) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
     }
   }
   std::map<int, StageValues> values;
+  StarSummary summary;
   std::vector<int> pending = a.levels;
   for (int round = 0; round < 4 && !pending.empty(); ++round) {
-    std::fprintf(stderr, "calibrate: scoring round %d, %zu levels\n", round + 1, pending.size());
+    std::fprintf(stderr, "calibrate: survey %d of %zu levels\n", round + 1, pending.size());
     std::vector<GameJob> jobs;
     for (int level : pending) {
-      std::vector<GameJob> some = jobsFor({level}, a.seeds, moves);
+      std::vector<GameJob> some = surveyJobs(level, a.seeds, a.noise, moves[level], !a.starsOnly);
       jobs.insert(jobs.end(), some.begin(), some.end());
     }
-    std::vector<LevelStats> stats = summarise(runGames(jobs, setup, &failedWorkers));
+    std::map<int, LevelSurvey> surveyed = splitSurvey(runSurvey(jobs, setup, &failedWorkers), a.seeds, a.noise);
     pending.clear();
-    for (const LevelStats& s : stats) {
-      StageValues v;
-      v.move = s.move;
-      if (!a.starsOnly && s.winRate < requiredWinRate(s.level) + 0.02 && round < 3) {
-        moves[s.level] = s.move + std::max(2, s.move / 8);
-        pending.push_back(s.level);
-        continue;
+    for (auto& [level, l] : surveyed) {
+      std::vector<LevelStats> main = summarise(l.main), weak = summarise(l.weak);
+      if (main.empty() || weak.empty()) continue;
+      if (!a.starsOnly && round < 3) {
+        int next = adjustMove(level, main.front().move, l, plan, needs[level], weakNeeds[level]);
+        if (next != main.front().move) {
+          moves[level] = next;
+          pending.push_back(level);
+          continue;
+        }
       }
-      // A win takes every bubble of the board off it, 10 points each: one star for any win.
-      int onestar = 10 * s.bubbles;
-      if (!s.winningScores.empty()) onestar = std::min(onestar, s.winningScores.front());
-      // Kept strictly rising by moving the lower thresholds down, never the top one up: games that
-      // all score alike (a level without random draws) must still reach three stars.
-      v.threestar = std::max(30, percentile(s.winningScores, 0.8) / 10 * 10);
-      v.twostar = std::min(std::max(20, percentile(s.winningScores, 0.4) / 10 * 10), v.threestar - 10);
-      v.onestar = std::min(std::max(10, onestar / 10 * 10), v.twostar - 10);
-      values[s.level] = v;
-      int three = 0;
-      for (int score : s.winningScores) three += score >= v.threestar;
-      std::printf("level %d: move %d, win %.0f%%, stars %d / %d / %d, 3 stars in %.0f%% of games\n", s.level, v.move,
-                  100 * s.winRate, v.onestar, v.twostar, v.threestar,
-                  s.games > 0 ? 100.0 * three / (s.games + s.unplayable) : 0.0);
+      StarValues stars = placeStars(l.population, l.bubbles);
+      StarFigures fig = starFigures(l.population, stars);
+      values[level] = {main.front().move, stars.onestar, stars.twostar, stars.threestar};
+      summary.three.push_back(fig.three);
+      summary.weakThree.push_back(fig.weakThree);
+      std::printf("level %d: move %d, win %.0f%% (weak %.0f%%), stars %d / %d / %d, 3 stars in %.0f%% of the "
+                  "population's games (weak %.0f%%)\n",
+                  level, main.front().move, 100 * main.front().winRate, 100 * weak.front().winRate, stars.onestar,
+                  stars.twostar, stars.threestar, 100 * fig.three, 100 * fig.weakThree);
     }
   }
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
@@ -376,8 +587,10 @@ int calibrate(const Args& aIn) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }
-  std::printf("calibrate: %zu stages written to %s\n", values.size(), stageFile.c_str());
-  return 0;
+  summary.print(stdout);
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("calibrate: %zu stages written to %s in %.0f s\n", values.size(), stageFile.c_str(), wall);
+  return failedWorkers == 0 ? 0 : 1;
 }
 
 int preview(const Args& a) {

@@ -70,6 +70,35 @@ TEST(LevelTools, GeneratorWritesTheSameFilesFromTheSameSeedAndTheyFollowTheLevel
   EXPECT_EQ(std::system(command.c_str()), 0) << readFile(temp.path / "content.txt");
 }
 
+// Calibration on a few levels of a copy of the sources: it rewrites their rows only, and the full
+// check, playing the same seeds, finds every limit of the plan and every star rule kept.
+TEST(LevelTools, CalibrateSetsShotsAndStarsThatTheCheckAccepts) {
+  TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  fs::path assets = fs::path(BUBBLE_SOURCE_DIR) / "assets";
+  fs::copy(assets / "maps", temp.path / "maps", fs::copy_options::recursive);
+  fs::copy_file(assets / "stage.xml", temp.path / "stage.xml");
+  std::string tool = (fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels").string();
+  std::string range = " --levels 24,31,35 --seeds 8 --jobs 4 --source " + temp.path.string();
+  std::string log = (temp.path / "log.txt").string();
+  ASSERT_EQ(std::system((tool + " calibrate" + range + " > " + log + " 2>&1").c_str()), 0) << readFile(log);
+  std::string before = readFile(assets / "stage.xml"), after = readFile(temp.path / "stage.xml");
+  std::istringstream a(before), b(after);
+  int changed = 0;
+  for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
+    if (x == y) continue;
+    ++changed;
+    EXPECT_TRUE(x.find("<stageid>24<") != std::string::npos || x.find("<stageid>31<") != std::string::npos ||
+                x.find("<stageid>35<") != std::string::npos)
+        << y;
+  }
+  EXPECT_LE(changed, 3);
+  std::string check = tool + " check --population" + range + " --report " + (temp.path / "check").string();
+  EXPECT_EQ(std::system((check + " > " + log + " 2>&1").c_str()), 0) << readFile(log);
+  EXPECT_NE(readFile(temp.path / "check-stars.txt").find("reachable (2%) on 3 of 3 levels"), std::string::npos)
+      << readFile(temp.path / "check-stars.txt");
+}
+
 TEST(LevelTools, PreviewDrawsAContactSheetOfARange) {
   TempDir temp;
   ASSERT_FALSE(temp.path.empty());
