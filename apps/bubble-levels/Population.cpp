@@ -169,9 +169,22 @@ std::vector<std::string> starMisses(const std::vector<PopulationGame>& games, co
                   stars.twostar, stars.threestar, 100 * rules.spacing);
     misses.push_back(text);
   }
-  if (f.onThreshold > 0) {
-    std::snprintf(text, sizeof text, "%d games score a threshold exactly", f.onThreshold);
-    misses.push_back(text);
+  // Calibration keeps thresholds off every score its games made; other games may still land on
+  // one now and then, but never half of one policy's games.
+  for (BotPolicy policy : {BotPolicy::Default, BotPolicy::Weak}) {
+    for (int threshold : {stars.onestar, stars.twostar, stars.threestar}) {
+      int n = 0, on = 0;
+      for (const PopulationGame& g : games) {
+        if (g.policy != policy) continue;
+        ++n;
+        on += g.score == threshold;
+      }
+      if (n > 0 && 2 * on >= n) {
+        std::snprintf(text, sizeof text, "%d of the %s policy's %d games score %d exactly", on, policyName(policy), n,
+                      threshold);
+        misses.push_back(text);
+      }
+    }
   }
   return misses;
 }

@@ -53,6 +53,7 @@ struct StarFigures {
   int onThreshold = 0;   // games whose score is exactly a threshold
 };
 StarFigures starFigures(const std::vector<PopulationGame>& games, const StarValues& stars);
-// Why a level's stars miss their rules; empty when they keep them.
+// Why a level's stars miss their rules (the shares, the spacing, a threshold that half of one
+// policy's games score exactly); empty when they keep them.
 std::vector<std::string> starMisses(const std::vector<PopulationGame>& games, const StarValues& stars,
                                     const StarRules& rules = {});

@@ -388,7 +388,8 @@ int check(const Args& aIn) {
     both(report("stars.txt"), [&](std::FILE* f) {
       std::fprintf(f, "stars over %d seeds of each of %zu players (both policies at 0.75, 1.5, 2.5 degrees):\n",
                    populationSeeds(a.seeds), populationPlayers().size());
-      std::fprintf(f, "%5s %6s %6s %6s %6s %6s  %s\n", "level", "one", "two", "three", "3*%", "weak3*", "misses");
+      std::fprintf(f, "%5s %6s %6s %6s %6s %6s %6s  %s\n", "level", "one", "two", "three", "3*%", "weak3*", "exact",
+                   "misses");
       summary = {};
       for (const LevelStats& s : main) {
         StarValues v{s.onestar, s.twostar, s.threestar};
@@ -401,8 +402,8 @@ int check(const Args& aIn) {
           text += (text.empty() ? "" : "; ") + m;
           if (f == stdout) missing.push_back("level " + std::to_string(s.level) + " (stars): " + m);
         }
-        std::fprintf(f, "%5d %6d %6d %6d %6.0f %6.1f  %s\n", s.level, v.onestar, v.twostar, v.threestar,
-                     100 * fig.three, 100 * fig.weakThree, text.c_str());
+        std::fprintf(f, "%5d %6d %6d %6d %6.0f %6.1f %6d  %s\n", s.level, v.onestar, v.twostar, v.threestar,
+                     100 * fig.three, 100 * fig.weakThree, fig.onThreshold, text.c_str());
       }
       summary.print(f);
     });

@@ -96,6 +96,10 @@ TEST(StarPlacement, GamesThatAllScoreAlikeStillReachThreeStars) {
   std::vector<std::string> misses = starMisses(games, v);
   ASSERT_EQ(misses.size(), 1u);
   EXPECT_NE(misses[0].find("3 stars in 100%"), std::string::npos) << misses[0];
+  // A threshold on the score every game makes is named.
+  misses = starMisses(games, {3000, 3500, 4000});
+  ASSERT_EQ(misses.size(), 3u);
+  EXPECT_EQ(misses[1], "10 of the default policy's 10 games score 4000 exactly");
 }
 
 }  // namespace
