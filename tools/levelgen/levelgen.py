@@ -83,6 +83,8 @@ TUTORIALS = {4: "guide line", 8: "colour bubble"}  # 6, the bomb's, is the box i
 
 OUTLINES = ["rect", "funnel", "bell", "diamond", "hourglass", "pillars", "arch", "heart", "castle",
             "wave", "cross", "letter"]
+THIN = ("letter", "pillars", "cross", "hourglass", "castle")
+SOLID = ("rect", "wave", "arch", "heart", "diamond", "bell", "funnel")
 FILLS = ["bands", "chevron", "vee", "smile", "rainbow", "blocks", "zigzag", "picture"]
 
 # Symmetric letters, 5 wide and 7 tall.
@@ -485,9 +487,10 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "changing":
         return place(grid, rows, rng, few, 0.1, 1.0, plain_gid(48))
     if kind == "countdown":
-        # 4 shots leave time to drop it only near the shooter; 15 on short boards; 36 elsewhere.
-        if d > 0.55 and level % 3 == 0:
-            gid, lo = 39, 0.9
+        # 4 shots leave time to drop it only from the last row of an easy board; 15 on short
+        # boards; 36 elsewhere.
+        if band_of(level) == "breather":
+            gid, lo = 39, 1.0
         elif rows <= 13 and not featured:
             gid, lo = 40, 0.75
         else:
@@ -586,38 +589,93 @@ def match_colour(v):
     return 7 if g in (15, 19) else base_colour(v)
 
 
+_NEIGHBOURS = {}
+
+
+def neighbour_table(rows):
+    """Cell r * 11 + c's neighbours on a board of `rows` rows and one open row below it."""
+    if rows not in _NEIGHBOURS:
+        _NEIGHBOURS[rows] = [[nr * 11 + nc for nr, nc in neighbours(i // 11, i % 11, rows + 1)]
+                             if i % 11 < columns_in_row(i // 11) else [] for i in range((rows + 1) * 11)]
+    return _NEIGHBOURS[rows]
+
+
 def shots_to_free_stars(grid, rows, enough):
-    """A rough count of the shots that free every star: groups are popped one at a time (a group
-    of one costs two shots), only groups that touch the open space below the board, each time the
-    one that leaves the fewest stars; what no longer hangs falls. Stops counting at `enough`."""
-    grid = dict(grid)
+    """A rough count of the shots that free every star, played greedily with the whole board in
+    view: each shot pops a group (a group of one costs two shots), breaks a pierceable bubble or
+    sets off a bomb, row bomb or colour bomb, always one that touches the open space below the
+    board and leaves the fewest stars; what no longer hangs falls. Stops counting at `enough`."""
+    table = neighbour_table(rows)
+    size = rows * 11
+    gid = [0] * size
+    for (r, c), v in grid.items():
+        gid[r * 11 + c] = gid_of(v)
+    colour = [match_colour(grid[(i // 11, i % 11)]) if gid[i] else None for i in range(size)]
+    is_star = [8 <= g <= 14 or 19 <= g <= 21 for g in gid]
+
+    def settle(board):
+        """The board without what no longer hangs."""
+        held = [i for i in range(size) if board[i] and (i < 11 or board[i] == 36)]
+        seen = set(held)
+        while held:
+            i = held.pop()
+            for n in table[i]:
+                if n < size and board[n] and n not in seen:
+                    seen.add(n)
+                    held.append(n)
+        return [board[i] if i in seen else 0 for i in range(size)]
+
     shots = 0
+    board = gid
     while shots < enough:
-        stars = star_cells(grid)
-        if not stars:
+        if not any(board[i] and is_star[i] for i in range(size)):
             return shots
-        open_cells = {(rows, c) for c in range(11)}
-        todo = list(open_cells)
+        reach = set(range(size, size + 11))
+        todo = list(reach)
         while todo:
-            cell = todo.pop()
-            for n in neighbours(cell[0], cell[1], rows + 1):
-                if n not in grid and n not in open_cells:
-                    open_cells.add(n)
+            i = todo.pop()
+            for n in table[i]:
+                if (n >= size or not board[n]) and n not in reach:
+                    reach.add(n)
                     todo.append(n)
+        touching = [i for i in range(size) if board[i] and any(n in reach for n in table[i])]
+        moves = []
+        seen = set()
+        for i in touching:
+            g, k = board[i], colour[i]
+            if k is not None and i not in seen:
+                group = [i]
+                seen.add(i)
+                for j in group:
+                    for n in table[j]:
+                        if n < size and board[n] and n not in seen and colour[n] == k:
+                            seen.add(n)
+                            group.append(n)
+                moves.append((group, 1 if len(group) >= 2 else 2))
+            if g in (16, 20):
+                moves.append(([i], 1))
+            elif g == 44:
+                ring = {i} | {n for n in table[i] if n < size}
+                ring |= {m for n in list(ring) for m in table[n] if m < size}
+                moves.append((list(ring), 1))
+            elif g == 18:
+                r = i // 11
+                moves.append(([j for j in range(r * 11, r * 11 + 11) if board[j] and board[j] != 36], 1))
+            elif g == 37:
+                for kk in {colour[j] for j in range(size) if board[j] and colour[j] is not None}:
+                    moves.append(([i] + [j for j in range(size) if board[j] and colour[j] == kk], 1))
         best = None
-        for k, group in components(grid, rows, lambda cell: match_colour(grid[cell])):
-            if not any(n in open_cells for g in group for n in neighbours(g[0], g[1], rows + 1)):
-                continue
-            rest = {cell: v for cell, v in grid.items() if cell not in set(group)}
-            keep = hanging(rest, rows)
-            rest = {cell: v for cell, v in rest.items() if cell in keep}
-            cost = 1 if len(group) >= 2 else 2
-            key = (len(star_cells(rest)), cost, len(rest))
+        for group, cost in moves:
+            after = board[:]
+            for j in group:
+                after[j] = 0
+            after = settle(after)
+            key = (sum(1 for j in range(size) if after[j] and is_star[j]), cost, sum(1 for j in after if j))
             if best is None or key < best[0]:
-                best = (key, rest, cost)
+                best = (key, after, cost)
         if best is None:
             return enough
-        grid = best[1]
+        board = best[1]
         shots += best[2]
     return shots
 
@@ -669,6 +727,8 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     glyph = rng.choice(sorted(GLYPHS))
     if outline == "letter" and rows < 10:
         outline = "rect"  # a letter needs the rows to read
+    if band == "hard" and outline in THIN:
+        outline = SOLID[level // 10 % len(SOLID)]  # a hard level is a wall, not a few strokes
     mask = outline_mask(outline, rows, glyph)
     h = 1 if (k >= 5 and rows >= 14 and rng.random() < 0.5) else 2
     picture = rng.choice(PICTURES)
