@@ -79,6 +79,7 @@ KINDS = [
     ("countdown", 83), ("converter", 87), ("spawner", 93), ("die", 97), ("infect", 103),
 ]
 INTRO = {first: kind for kind, first in KINDS}
+QUICK_COUNTDOWN = 91  # the one breather with a countdown from 4, in its last row
 TUTORIALS = {4: "guide line", 8: "colour bubble"}  # 6, the bomb's, is the box introduction
 
 OUTLINES = ["rect", "funnel", "bell", "diamond", "hourglass", "pillars", "arch", "heart", "castle",
@@ -194,6 +195,8 @@ def featured_kinds(level, rng, d):
         return [INTRO[level]], True
     if level in TUTORIALS:
         return [], False
+    if level == QUICK_COUNTDOWN:
+        return ["countdown"], False
     for kind, first in reversed(KINDS):
         after = [l for l in range(first + 1, first + 6) if l not in INTRO and l not in TUTORIALS][:2]
         if level in after:
@@ -207,11 +210,16 @@ def featured_kinds(level, rng, d):
     if band_of(level) == "breather":
         count -= 1
     count = max(0, min(len(pool), count, 3))
-    weights = [1.0 + 3.0 * (first / level) ** 3 for _, first in pool]
+    # Recent kinds more often; the ones that end a level at a stray shot less.
+    weights = [(1.0 + 3.0 * (first / level) ** 3) * (0.4 if kind in ("die", "countdown") else 1.0)
+               for kind, first in pool]
     kinds = []
-    while len(kinds) < count:
+    for _ in range(100):
+        if len(kinds) >= count:
+            break
         kind = rng.choices([k for k, _ in pool], weights)[0]
-        if kind not in kinds:
+        # An anchor would hold a countdown up until it runs out.
+        if kind not in kinds and not {"countdown", "anchor"} <= set(kinds) | {kind}:
             kinds.append(kind)
     return kinds, False
 
@@ -487,9 +495,9 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "changing":
         return place(grid, rows, rng, few, 0.1, 1.0, plain_gid(48))
     if kind == "countdown":
-        # 4 shots leave time to drop it only from the last row of an easy board; 15 on short
+        # 4 shots leave time to drop it only from the last row of one easy board; 15 on short
         # boards; 36 elsewhere.
-        if band_of(level) == "breather":
+        if level == QUICK_COUNTDOWN:
             gid, lo = 39, 1.0
         elif rows <= 13 and not featured:
             gid, lo = 40, 0.75
@@ -501,7 +509,9 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "spawner":
         return place(grid, rows, rng, 1, 0.15, 0.5, plain_gid(46), spread=5)
     if kind == "die":
-        return place(grid, rows, rng, 1 if not featured else 2, 0.2, 0.6, plain_gid(38), spread=5)
+        # Near the top, out of the way until the board is nearly clear: a stray shot that grazes
+        # it ends the level.
+        return place(grid, rows, rng, 1 if not featured else 2, 0.0, 0.12, plain_gid(38), spread=5)
     if kind == "infect":
         return place(grid, rows, rng, 1 if not featured else 2, 0.15, 0.7, plain_gid(64), spread=5)
     raise ValueError(kind)
@@ -516,7 +526,10 @@ def place_stars(grid, rows, rng, count, lo, hi, near):
     them may take their star form."""
     lo_r = max(0, int(lo * (rows - 1)))
     hi_r = max(lo_r, int(round(hi * (rows - 1))))
-    pairs = pairs_in(grid, rows, lo_r, hi_r, rng)
+    # Not where the shots that free a star would graze a bubble that ends the level.
+    danger = [cell for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
+    avoid = {cell for cell in grid if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= 3.5 for q in danger)}
+    pairs = pairs_in(grid, rows, lo_r, hi_r, rng, avoid)
     if near:
         close = {n for cell in near for n in neighbours(*cell, rows)}
         pairs.sort(key=lambda pair: 0 if any(p in close for p in pair) else 1)
@@ -533,7 +546,7 @@ def place_stars(grid, rows, rng, count, lo, hi, near):
         chosen.extend(pair)
         rows_used.add(pair[0][0])
     if not chosen:
-        pairs = pairs_in(grid, rows, 0, rows - 1, rng)
+        pairs = pairs_in(grid, rows, 0, rows - 1, rng, avoid) or pairs_in(grid, rows, 0, rows - 1, rng)
         chosen = pairs[0] if pairs else []
     for p in chosen:
         grid[p] = ("k", 8, grid[p][1])
@@ -685,9 +698,9 @@ def shots_wanted(level, d):
     band = band_of(level)
     if level <= 2:
         return 3
-    need = 2 + round(d * 4)
+    need = 3 + round(d * 4)
     need += {"intro": 1, "hard": 2, "breather": -1}.get(band, 0)
-    return max(3, need)
+    return max(2, need)
 
 
 def make_level(level, seed, outline, fill):
