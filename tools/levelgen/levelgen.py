@@ -24,7 +24,7 @@ The plan of special kinds (KINDS below)
 
   The prop tutorials keep their levels and cards: 4 (the guide line is free; a board of bank
   shots), 6 (the bomb is free; the boxes of the box introduction are what it blasts open) and 8
-  (the colour bubble is free; four colours in small bands). Their band is "tutorial" (6 is
+  (the colour bubble is free; a board of four colours). Their band is "tutorial" (6 is
   "intro"). Level 1 is the first board: three colours, one star pair.
 
 The difficulty curve
@@ -260,7 +260,7 @@ def outline_mask(outline, rows, glyph):
             hx, hy = ax * 1.25, 1.1 - 2.3 * t
             on = (hx * hx + hy * hy - 1) ** 3 - hx * hx * hy ** 3 <= 0 or t < 0.08
         elif outline == "castle":
-            on = t < 0.72 or int(ax * 5.5) % 2 == 0
+            on = t < 0.72 or int(abs(x - 5) + 0.5) // 2 % 2 == 0  # merlons two or three wide
         elif outline == "wave":
             on = t <= 0.72 + 0.28 * math.cos(ax * 2.2 * math.pi)
         elif outline == "cross":
