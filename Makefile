@@ -12,7 +12,7 @@ WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 
-.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels level-sheets
 
 all: build
 
@@ -96,6 +96,14 @@ LEVEL_JOBS ?= $(shell nproc)
 check-levels: build
 	$(BUILD)/bin/bubble-levels check --population --seeds 100 --noise 1.5 --jobs $(LEVEL_JOBS) \
 	  --report $(BUILD)/level-check
+
+# Contact sheets of every level's starting board, forty a sheet: build/sheets/levels-A-B.png.
+level-sheets: build
+	mkdir -p $(BUILD)/sheets
+	for first in $$(seq 1 40 440); do last=$$((first + 39)); \
+	  $(BUILD)/bin/bubble-levels preview --source assets --levels $$first-$$last --columns 10 \
+	    --out $(BUILD)/sheets/levels-$$first-$$last.png > /dev/null || exit 1; \
+	done
 
 # Games per second per core of the level check, on a sample of every level (3 games each) with
 # one and with two worker processes.

@@ -33,7 +33,7 @@ struct TempDir {
 };
 
 // The generator rewrites the maps and stage rows of an asset folder it is given: a copy of the
-// shipped one, so the hand-made levels 1-20 are there for the checks too.
+// shipped one (the stage table's head and placeholder row come from it).
 bool generateInto(const fs::path& folder) {
   fs::path assets = fs::path(BUBBLE_SOURCE_DIR) / "assets";
   fs::create_directories(folder);
