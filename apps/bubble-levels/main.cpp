@@ -426,7 +426,7 @@ int check(const Args& aIn) {
 }
 
 constexpr int kGenerous = 150;
-constexpr int kFewestShots = 8;  // fewer would end a level before it has begun
+constexpr int kFewestShots = 5;  // a level lasts a few shots at least, with one to spare
 constexpr int kLost = 100000;    // the shots a lost game of the generous round needed
 
 // The share of the generous round's games that `move` shots would have won (needs sorted).
@@ -493,7 +493,7 @@ int adjustMove(int level, int move, const LevelSurvey& l, const std::map<int, Pl
 //  1. every level with shots to spare (kGenerous), played by the default and the weak policy, to
 //     learn how many shots each game needs to win; `move` becomes the count whose share of won
 //     games comes nearest the plan's target while the default policy stays within the plan's
-//     floor and ceiling and the weak one above its floor (see chooseMove), never fewer than 8;
+//     floor and ceiling and the weak one above its floor (see chooseMove), never fewer than 5;
 //  2. a survey at that `move`: both policies over the N seeds (the check's own games), the other
 //     players of the star population (populationPlayers) over N/4 seeds, and three seeds without
 //     aim noise, which must win one. A level that misses a limit gets shots added or taken and
@@ -546,6 +546,11 @@ int calibrate(const Args& aIn) {
       std::sort(weakNeeds[level].begin(), weakNeeds[level].end());
       moves[level] = chooseMove(needs[level], weakNeeds[level], plan, level);
       if (wonWith(needs[level], kGenerous) == 0) std::fprintf(stderr, "calibrate: level %d is too hard for the bot\n", level);
+      double easiest = wonWith(needs[level], kFewestShots);
+      if (moves[level] == kFewestShots && easiest > planFor(plan, level).targetWin + 0.05) {
+        std::fprintf(stderr, "calibrate: level %d is easier than its plan: %.0f%% won with %d shots\n", level,
+                     100 * easiest, kFewestShots);
+      }
     }
   }
   std::map<int, StageValues> values;

@@ -79,7 +79,14 @@ TEST(LevelTools, CalibrateSetsShotsAndStarsThatTheCheckAccepts) {
   fs::copy(assets / "maps", temp.path / "maps", fs::copy_options::recursive);
   fs::copy_file(assets / "stage.xml", temp.path / "stage.xml");
   std::string tool = (fs::path(BUBBLE_BINARY_DIR) / "bin" / "bubble-levels").string();
-  std::string range = " --levels 24,31,35 --seeds 8 --jobs 4 --source " + temp.path.string();
+#if defined(__SANITIZE_ADDRESS__)
+  const char* levels = "31,42";  // the longer level takes a minute more under the sanitizers
+  const size_t count = 2;
+#else
+  const char* levels = "31,42,88";
+  const size_t count = 3;
+#endif
+  std::string range = std::string(" --levels ") + levels + " --seeds 8 --jobs 4 --source " + temp.path.string();
   std::string log = (temp.path / "log.txt").string();
   ASSERT_EQ(std::system((tool + " calibrate" + range + " > " + log + " 2>&1").c_str()), 0) << readFile(log);
   std::string before = readFile(assets / "stage.xml"), after = readFile(temp.path / "stage.xml");
@@ -88,14 +95,15 @@ TEST(LevelTools, CalibrateSetsShotsAndStarsThatTheCheckAccepts) {
   for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
     if (x == y) continue;
     ++changed;
-    EXPECT_TRUE(x.find("<stageid>24<") != std::string::npos || x.find("<stageid>31<") != std::string::npos ||
-                x.find("<stageid>35<") != std::string::npos)
+    EXPECT_TRUE(x.find("<stageid>31<") != std::string::npos || x.find("<stageid>42<") != std::string::npos ||
+                x.find("<stageid>88<") != std::string::npos)
         << y;
   }
-  EXPECT_LE(changed, 3);
+  EXPECT_LE(changed, static_cast<int>(count));
   std::string check = tool + " check --population" + range + " --report " + (temp.path / "check").string();
   EXPECT_EQ(std::system((check + " > " + log + " 2>&1").c_str()), 0) << readFile(log);
-  EXPECT_NE(readFile(temp.path / "check-stars.txt").find("reachable (2%) on 3 of 3 levels"), std::string::npos)
+  std::string reach = "reachable (2%) on " + std::to_string(count) + " of " + std::to_string(count) + " levels";
+  EXPECT_NE(readFile(temp.path / "check-stars.txt").find(reach), std::string::npos)
       << readFile(temp.path / "check-stars.txt");
 }
 
