@@ -489,11 +489,72 @@ int adjustMove(int level, int move, const LevelSurvey& l, const std::map<int, Pl
   return move;
 }
 
+// The curve by bands of 50 levels, on the generous round's win rates: where the shots chosen level
+// by level leave a band's mean (planned breathers left out) above its planned mean or less than
+// 2.5 points below the band before, the levels furthest above their targets give up a shot each
+// (within their limits, 2 points to spare) until it is not; where a band falls more than a point
+// below its goal, the levels furthest below their targets get one.
+void balanceBands(const std::vector<int>& levels, const std::map<int, PlanRow>& plan,
+                  const std::map<int, std::vector<int>>& needs, const std::map<int, std::vector<int>>& weakNeeds,
+                  std::map<int, int>* moves) {
+  std::map<int, std::vector<int>> bands;
+  for (int level : levels) {
+    if (planFor(plan, level).band != "breather") bands[(level - 1) / 50].push_back(level);
+  }
+  auto rate = [&](int level, int move) { return wonWith(needs.at(level), move); };
+  auto weakRate = [&](int level, int move) { return wonWith(weakNeeds.at(level), move); };
+  double previous = -1;
+  int previousIndex = -2;
+  for (const auto& [index, list] : bands) {
+    auto mean = [&, &list = list] {
+      double sum = 0;
+      for (int level : list) sum += rate(level, (*moves)[level]);
+      return sum / static_cast<double>(list.size());
+    };
+    double goal = 0;
+    for (int level : list) goal += planFor(plan, level).targetWin;
+    goal /= static_cast<double>(list.size());
+    if (previousIndex == index - 1) goal = std::min(goal, previous - 0.025);
+    for (int guard = 0; guard < 2000 && mean() > goal + 1e-9; ++guard) {
+      int best = 0;
+      double most = -1e9;
+      for (int level : list) {
+        int m = (*moves)[level];
+        if (m - 1 < kFewestShots || rate(level, m - 1) < leastWinRate(plan, level) + 0.02 ||
+            weakRate(level, m - 1) < planFor(plan, level).weakFloor + 0.02 || rate(level, m - 1) >= rate(level, m)) {
+          continue;
+        }
+        double above = rate(level, m) - planFor(plan, level).targetWin;
+        if (above > most) most = above, best = level;
+      }
+      if (best == 0) break;
+      --(*moves)[best];
+    }
+    for (int guard = 0; guard < 2000 && mean() < goal - 0.01; ++guard) {
+      int best = 0;
+      double most = -1e9;
+      for (int level : list) {
+        int m = (*moves)[level];
+        if (m + 1 > kGenerous || rate(level, m + 1) > mostWinRate(plan, level) - 0.02 || rate(level, m + 1) <= rate(level, m)) {
+          continue;
+        }
+        double below = planFor(plan, level).targetWin - rate(level, m);
+        if (below > most) most = below, best = level;
+      }
+      if (best == 0) break;
+      ++(*moves)[best];
+    }
+    previous = mean();
+    previousIndex = index;
+  }
+}
+
 // Calibration, from the bot's games (`--seeds N`, default 100, at --noise, default 1.5):
 //  1. every level with shots to spare (kGenerous), played by the default and the weak policy, to
 //     learn how many shots each game needs to win; `move` becomes the count whose share of won
 //     games comes nearest the plan's target while the default policy stays within the plan's
 //     floor and ceiling and the weak one above its floor (see chooseMove), never fewer than 5;
+//     then a band of 50 levels too easy for the curve gives up shots (balanceBands);
 //  2. a survey at that `move`: both policies over the N seeds (the check's own games), the other
 //     players of the star population (populationPlayers) over N/4 seeds, and three seeds without
 //     aim noise, which must win one. A level that misses a limit gets shots added or taken and
@@ -552,8 +613,10 @@ int calibrate(const Args& aIn) {
                      100 * easiest, kFewestShots);
       }
     }
+    balanceBands(a.levels, plan, needs, weakNeeds, &moves);
   }
   std::map<int, StageValues> values;
+  std::map<int, LevelStats> finalMain, finalWeak;
   StarSummary summary;
   std::vector<int> pending = a.levels;
   for (int round = 0; round < 4 && !pending.empty(); ++round) {
@@ -576,6 +639,8 @@ int calibrate(const Args& aIn) {
           continue;
         }
       }
+      finalMain[level] = main.front();
+      finalWeak[level] = weak.front();
       StarValues stars = placeStars(l.population, l.bubbles);
       StarFigures fig = starFigures(l.population, stars);
       values[level] = {main.front().move, stars.onestar, stars.twostar, stars.threestar};
@@ -593,6 +658,10 @@ int calibrate(const Args& aIn) {
     std::fprintf(stderr, "bubble-levels: %s\n", error.c_str());
     return 1;
   }
+  std::vector<LevelStats> mainList, weakList;
+  for (const auto& [level, s] : finalMain) mainList.push_back(s);
+  for (const auto& [level, s] : finalWeak) weakList.push_back(s);
+  printBands(mainList, &weakList, plan, stdout);
   summary.print(stdout);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("calibrate: %zu stages written to %s in %.0f s\n", values.size(), stageFile.c_str(), wall);
