@@ -640,6 +640,8 @@ int calibrate(const Args& aIn) {
       if (!a.starsOnly && round < 3) {
         int next = adjustMove(level, main.front().move, l, plan, needs[level], weakNeeds[level]);
         if (next != main.front().move) {
+          std::fprintf(stderr, "calibrate: level %d won %.0f%% (weak %.0f%%) with %d shots, again with %d\n", level,
+                       100 * main.front().winRate, 100 * weak.front().winRate, main.front().move, next);
           moves[level] = next;
           pending.push_back(level);
           continue;
