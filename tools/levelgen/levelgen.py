@@ -231,7 +231,7 @@ def featured_kinds(level, rng, d):
 def glyph_on(glyph, r, c, rows):
     g = GLYPHS[glyph]
     gy = min(6, int(r * 7 / rows))
-    gx = min(4, int(xpos(r, c) * 5 / 11.0 + 0.04))
+    gx = 2 + min(2, int(abs(xpos(r, c) - 5) / 2.2 + 0.5))  # the glyphs are symmetric
     return g[gy][gx] == "#"
 
 
@@ -297,8 +297,8 @@ def picture_on(picture, r, c, rows, glyph):
     h = rows - top
     g = GLYPHS[glyph]
     gy = min(6, int(rr * 7 / h))
-    gx = min(4, int((xpos(r, c) - 1.4) * 5 / 7.2 + 0.0))
-    return 0 <= gx <= 4 and g[gy][gx] == "#"
+    gx = 2 + int(abs(xpos(r, c) - 5) / 1.44 + 0.5)
+    return gx <= 4 and g[gy][gx] == "#"
 
 
 def fill_index(fill, r, c, rows, h, picture, glyph):
@@ -363,8 +363,8 @@ def merge_small_patches(grid, rows, colour_of, set_colour):
     for _ in range(12):
         changed = False
         for k, group in components(grid, rows, colour_of):
-            if len(group) > 2:
-                continue
+            if len(group) > 2 or any(colour_of(g) != k for g in group):
+                continue  # big enough, or already recoloured as a mirror image
             around = {}
             for g in group:
                 for n in neighbours(*g, rows):
@@ -375,7 +375,10 @@ def merge_small_patches(grid, rows, colour_of, set_colour):
                 continue
             best = max(sorted(around), key=lambda kk: around[kk])
             for g in group:
+                m = (g[0], mirror(*g))
                 set_colour(g, best)
+                if m in grid and colour_of(m) == k:
+                    set_colour(m, best)
             changed = True
         if not changed:
             break
@@ -759,6 +762,12 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     for kind in kinds:
         near += place_kind(kind, grid, rows, rng, featured, d, level, ready_extra)
     merge_small_patches(grid, rows, lambda cell: base_colour(grid[cell]), set_colour)
+    # A plain bubble walled in by specials joins them.
+    for k, group in components(grid, rows, lambda cell: base_colour(grid[cell])):
+        walls = [grid[n] for g in group for n in neighbours(*g, rows) if n in grid and n not in group]
+        if len(group) <= 2 and walls and all(w[0] == "gid" and w[1] in (15, 16, 17, 43, 47, 48) for w in walls):
+            for g in group:
+                grid[g] = walls[0]
 
     keep = hanging(grid, rows)
     grid = {cell: v for cell, v in grid.items() if cell in keep}
