@@ -9,8 +9,10 @@ The plan of special kinds (KINDS below)
   then the bubbles that act by themselves. On its introduction level the kind is the point: it
   comes in numbers, no other special is on the board, and the stars sit beside it; the board is
   still a few rows deep, so it takes several shots. The kind then appears alone on the next two
-  levels that are neither an introduction nor a tutorial, and from then on joins the pool that
-  later levels mix one to three kinds from (recent ones more often).
+  levels that are neither an introduction nor a tutorial (the newer kind's, where two kinds'
+  follow-ups meet), and from then on joins the pool that later levels mix one to three kinds
+  from (recent ones more often; die and countdown bubbles, which end a level at one stray shot,
+  less often). Level 91, a breather, is the one level with a countdown from 4, in its last row.
 
     level  kind         level  kind         level  kind
         3  pierce          33  fragile         73  swallow
@@ -25,22 +27,23 @@ The plan of special kinds (KINDS below)
   The prop tutorials keep their levels and cards: 4 (the guide line is free; a board of bank
   shots), 6 (the bomb is free; the boxes of the box introduction are what it blasts open) and 8
   (the colour bubble is free; a board of four colours). Their band is "tutorial" (6 is
-  "intro"). Level 1 is the first board: three colours, one star pair.
+  "intro"). Level 1 is the first board: three colours, one star pair. The game's general hint
+  card (the props can help) shows on its own list of levels; those are normal levels here.
 
 The difficulty curve
   A difficulty d runs from 0 at level 1 to 1 at level 440 and rises inside every block of ten.
   From level 40 on the last level of each block (40, 50, ...) is a planned hard level (band
   "hard": two more rows, one more colour, stars higher up, one more special kind) and the one
-  after it a breather (band "breather": fewer rows and colours, stars low). Along d the boards
-  grow from 6 to 22 rows, use 3 colours (to level 12), 4 (to 90), 5 (to 230), then 6, hold more
+  after it a breather (band "breather": fewer rows and colours, stars lower). Along d the boards
+  grow from 6 to 21 rows, use 3 colours (to level 12), 4 (to 90), 5 (to 230), then 6, hold more
   stars placed higher up (further from the shooter), and mix more special kinds.
 
 Win-rate targets (plan.csv, judged by `make check-levels`: 100 seeds at 1.5 degrees of aim noise)
   target   what calibration aims the default policy at: 0.97 at level 1 falling evenly to 0.76 at
            440 on normal levels; introductions and tutorials 3 points above, breathers 6 above;
-           hard levels from 0.64 falling evenly to 0.54. Never below 0.92 on levels 1-30. The mean target
-           of every band of 50 levels (1-50, 51-100, ..., 401-440) is at least 2 points below the
-           band before (levelgen refuses to write a plan that breaks this).
+           hard levels from 0.64 falling evenly to 0.54. Never below 0.92 on levels 1-30. The
+           mean target of every band of 50 levels (1-50, 51-100, ..., 401-440) is at least 2
+           points below the band before (levelgen refuses to write a plan that breaks this).
   floor    the least win rate of the default policy: the target less 12 points (0.90 on 1-30)
   ceiling  the most: the target plus 12 points, at most 1.00 (0.70 on a hard level)
   weak     the least win rate of the weak policy (no look-ahead, no swap): 0.40 everywhere
@@ -51,7 +54,13 @@ The boards
   never repeats one before all have come. The colour fill mirrors the outline: bands, chevrons,
   arcs, blocks, zigzags, or a picture (a heart, a diamond, a letter) on banded ground. Special
   bubbles and stars come in mirrored pairs or on the middle line. No plain colour is left in a
-  patch of one or two bubbles: such patches take the colour around them.
+  patch of one or two bubbles: such patches take the colour around them. Hard levels take a
+  solid outline (no letters, pillars or strands).
+  Each board is played through once here, greedily and with the whole board in view (pop the
+  group, or set off the bomb, that leaves the fewest stars): a board that frees its stars in
+  fewer shots than the curve wants (3 at the start, 7 at the end, one more on an introduction,
+  two more on a hard level, one fewer on a breather) is drawn again with its stars higher up,
+  then with the next fill; the one that needs the most shots is kept.
 
 Rules the maps keep (see assets/maps/README.md): 11 columns, column 10 of odd rows empty, every
 bubble hangs from the top row (or an anchor), the last row holds a bubble, at least one star,
@@ -531,7 +540,8 @@ def place_stars(grid, rows, rng, count, lo, hi, near):
     hi_r = max(lo_r, int(round(hi * (rows - 1))))
     # Not where the shots that free a star would graze a bubble that ends the level.
     danger = [cell for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
-    avoid = {cell for cell in grid if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= 3.5 for q in danger)}
+    avoid = {cell for cell in grid
+             if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= 3.5 for q in danger)}
     pairs = pairs_in(grid, rows, lo_r, hi_r, rng, avoid)
     if near:
         close = {n for cell in near for n in neighbours(*cell, rows)}
@@ -765,7 +775,8 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     # A plain bubble walled in by specials joins them.
     for k, group in components(grid, rows, lambda cell: base_colour(grid[cell])):
         walls = [grid[n] for g in group for n in neighbours(*g, rows) if n in grid and n not in group]
-        if len(group) <= 2 and walls and all(w[0] == "gid" and w[1] in (15, 16, 17, 43, 47, 48) for w in walls):
+        if len(group) <= 2 and walls and all(w[0] == "gid" and w[1] in (15, 16, 17, 43, 47, 48)
+                                             for w in walls):
             for g in group:
                 grid[g] = walls[0]
 
@@ -779,7 +790,8 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     if level <= 2:
         count = 2
     # Stars near the top cannot fall: they must be dug out and popped.
-    hi = 0.65 - 0.4 * d - (0.15 if band == "hard" else 0) + (0.15 if band == "breather" else 0) - 0.12 * attempt
+    hi = 0.65 - 0.4 * d - 0.12 * attempt
+    hi += {"hard": -0.15, "breather": 0.15}.get(band, 0.0)
     hi = max(0.0, hi)
     lo = max(0.0, hi - 0.3)
     stars = place_stars(grid, rows, rng, count, lo, hi, near if featured else [])
