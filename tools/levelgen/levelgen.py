@@ -66,8 +66,8 @@ Rules the maps keep (see assets/maps/README.md): 11 columns, column 10 of odd ro
 bubble hangs from the top row (or an anchor), the last row holds a bubble, at least one star,
 and all the tiles appear somewhere. No stage uses the random entry 9 in its ready list.
 
-The stage rows get a first guess at `move` from the curve (the board's colour groups, with fewer
-spare shots as d rises) and stars at 10, 20 and 30 points a bubble; `bubble-levels calibrate`
+The stage rows get a generous first guess at `move` from the board and the curve (a shot for
+about every fourth bubble, fewer spare as d rises) and stars at 10, 20 and 30 points a bubble; `bubble-levels calibrate`
 then sets them from the bot's games. Usage:
   tools/levelgen/levelgen.py [--seed N] [--first 1] [--last 440] [--assets DIR] [--plan FILE]
 """
@@ -266,12 +266,12 @@ def outline_mask(outline, rows, glyph):
             hole = 0.5 * math.sqrt(max(0.0, (t - 0.4) / 0.6))
             on = not (t > 0.4 and ax < hole)
         elif outline == "heart":
-            hx, hy = ax * 1.25, 1.1 - 2.3 * t
-            on = (hx * hx + hy * hy - 1) ** 3 - hx * hx * hy ** 3 <= 0 or t < 0.08
+            hx, hy = ax * 1.3, 1.3 - 2.5 * t  # two lobes with a notch between them at the top
+            on = (hx * hx + hy * hy - 1) ** 3 - hx * hx * hy ** 3 <= 0
         elif outline == "castle":
             on = t < 0.72 or int(abs(x - 5) + 0.5) // 2 % 2 == 0  # merlons two or three wide
         elif outline == "wave":
-            on = t <= 0.72 + 0.28 * math.cos(ax * 2.2 * math.pi)
+            on = t <= 0.72 + 0.28 * max(-1.0, min(1.0, 1.8 * math.cos(ax * 2.2 * math.pi)))
         elif outline == "cross":
             on = t < 0.2 or ax < 0.3 or abs(t - 0.55) < 0.14
         else:  # letter
@@ -742,8 +742,9 @@ def make_level(level, seed, outline, fill):
     grid, rows, ready_extra = best[1]
     layout = [[gid_of(grid[(r, c)]) if (r, c) in grid else 0 for c in range(11)] for r in range(rows)]
     ready = make_ready(grid, palette, ready_extra, rng)
-    groups = len(components(grid, rows, lambda cell: base_colour(grid[cell])))
-    move = max(10, round(groups * (1.5 - 0.6 * d)) + 4)
+    # A first guess at the shots, generous (calibration sets them): a shot for about every fourth
+    # bubble, a little fewer spare as the curve rises.
+    move = round(len(grid) * (0.28 - 0.06 * d)) + 6
     return layout, rows, ready, len(grid), move, kinds
 
 
