@@ -893,6 +893,8 @@ def main():
     with open(args.plan, "w") as f:
         f.write("# level,band,target win rate,kind introduced,least and most win rate of the default policy,"
                 "least win rate of the weak policy (written by levelgen.py)\n")
+        f.write("# bands: intro (a special kind's first level), tutorial (a free prop's card), hard, "
+                "breather (after a hard level), normal\n")
         f.write("level,band,target,intro,floor,ceiling,weak\n")
         for level in range(1, LEVELS + 1):
             f.write("%d,%s,%.2f,%s,%.2f,%.2f,%.2f\n" % ((level, band_of(level), target_win(level),
