@@ -51,8 +51,9 @@ Win-rate targets (plan.csv, judged by `make check-levels`: 100 seeds at 1.5 degr
 The boards
   Every outline is left-right symmetric (rectangles, funnels, bells, diamonds, hourglasses,
   pillars, arches, hearts, castles, waves, crosses and letters), picked so that a run of levels
-  never repeats one before all have come. The colour fill mirrors the outline: bands, chevrons,
-  arcs, blocks, zigzags, or a picture (a heart, a diamond, a letter) on banded ground. Special
+  never repeats one before all have come. The colour fill mirrors the outline: bricks, chevrons,
+  arcs, blocks, zigzags, or a picture (a heart, a diamond, a ring, a letter) on chevrons; each
+  shows several colours along a row, so the shooter's colour mostly has a place to go. Special
   bubbles and stars come in mirrored pairs or on the middle line. No plain colour is left in a
   patch of one or two bubbles: such patches take the colour around them. Hard levels take a
   solid outline (no letters, pillars or strands).
@@ -95,7 +96,7 @@ OUTLINES = ["rect", "funnel", "bell", "diamond", "hourglass", "pillars", "arch",
             "wave", "cross", "letter"]
 THIN = ("letter", "pillars", "cross", "hourglass", "castle")
 SOLID = ("rect", "wave", "arch", "heart", "diamond", "bell", "funnel")
-FILLS = ["bands", "chevron", "vee", "smile", "rainbow", "blocks", "zigzag", "picture"]
+FILLS = ["bricks", "chevron", "vee", "smile", "rainbow", "blocks", "zigzag", "picture"]
 
 # Symmetric letters, 5 wide and 7 tall.
 GLYPHS = {
@@ -313,8 +314,11 @@ def picture_on(picture, r, c, rows, glyph):
 def fill_index(fill, r, c, rows, h, picture, glyph):
     x = xpos(r, c)
     ax = abs(x - 5)
-    if fill == "bands":
-        return r // h
+    # Every fill shows more than one colour along a row, so that what the shooter holds usually
+    # has somewhere to go (a board of plain bands asks for one colour at a time).
+    if fill == "bricks":
+        band = r // h
+        return band + int((ax + 1.5 * (band % 2)) / 3.0)
     if fill == "chevron":
         return (r + int(ax * 0.8)) // h
     if fill == "vee":
@@ -327,10 +331,10 @@ def fill_index(fill, r, c, rows, h, picture, glyph):
         return r // h + int(ax / 2.2 + 0.5)
     if fill == "zigzag":
         return (r + (1 if int(ax) % 4 < 2 else 0)) // h
-    # picture: the motif in colour 0 on bands of the others
+    # picture: the motif in colour 0 on chevrons of the others
     if picture_on(picture, r, c, rows, glyph):
         return -1
-    return r // h
+    return (r + int(ax * 0.8)) // h
 
 
 def colour_board(mask, rows, palette, fill, h, picture, glyph):
@@ -521,9 +525,13 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "spawner":
         return place(grid, rows, rng, 1, 0.15, 0.5, plain_gid(46), spread=5)
     if kind == "die":
-        # Near the top, out of the way until the board is nearly clear: a stray shot that grazes
-        # it ends the level.
-        return place(grid, rows, rng, 1 if not featured else 2, 0.0, 0.12, plain_gid(38), spread=5)
+        # In the top corners, out of the way until the board is nearly clear: a stray shot that
+        # grazes it ends the level.
+        corners = [p for p in ((0, 0), (0, 10), (1, 0), (1, 9)) if p in grid and grid[p][0] == "c"]
+        corners = corners[:2]
+        for p in corners:
+            grid[p] = ("gid", 38)
+        return corners or place(grid, rows, rng, 1, 0.0, 0.12, plain_gid(38), spread=5)
     if kind == "infect":
         return place(grid, rows, rng, 1 if not featured else 2, 0.15, 0.7, plain_gid(64), spread=5)
     raise ValueError(kind)
@@ -539,9 +547,12 @@ def place_stars(grid, rows, rng, count, lo, hi, near):
     lo_r = max(0, int(lo * (rows - 1)))
     hi_r = max(lo_r, int(round(hi * (rows - 1))))
     # Not where the shots that free a star would graze a bubble that ends the level.
-    danger = [cell for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
+    # Die bubbles sit in the top corners: stars keep well away from them, so the shots that free
+    # the stars never go there.
+    danger = [(cell, 6.5 if gid_of(v) == 38 else 3.5)
+              for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
     avoid = {cell for cell in grid
-             if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= 3.5 for q in danger)}
+             if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= far for q, far in danger)}
     pairs = pairs_in(grid, rows, lo_r, hi_r, rng, avoid)
     if near:
         close = {n for cell in near for n in neighbours(*cell, rows)}
