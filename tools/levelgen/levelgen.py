@@ -511,11 +511,11 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "changing":
         return place(grid, rows, rng, few, 0.1, 1.0, plain_gid(48))
     if kind == "countdown":
-        # 4 shots leave time to drop it only from the last row of one easy board; 15 on short
-        # boards; 36 elsewhere.
+        # 4 shots leave time to drop it only from the last row of one easy board; 15 on boards
+        # of ten rows at most; 36 elsewhere.
         if level == QUICK_COUNTDOWN:
             gid, lo = 39, 1.0
-        elif rows <= 13 and not featured:
+        elif rows <= 10 and not featured:
             gid, lo = 40, 0.75
         else:
             gid, lo = 41, 0.7
