@@ -68,8 +68,8 @@ bubble hangs from the top row (or an anchor), the last row holds a bubble, at le
 and all the tiles appear somewhere. No stage uses the random entry 9 in its ready list.
 
 The stage rows get a generous first guess at `move` from the board and the curve (a shot for
-about every fourth bubble, fewer spare as d rises) and stars at 10, 20 and 30 points a bubble; `bubble-levels calibrate`
-then sets them from the bot's games. Usage:
+about every third bubble, fewer spare as d rises) and stars at 10, 20 and 30 points a bubble;
+`bubble-levels calibrate` then sets them from the bot's games. Usage:
   tools/levelgen/levelgen.py [--seed N] [--first 1] [--last 440] [--assets DIR] [--plan FILE]
 """
 import argparse
@@ -753,9 +753,9 @@ def make_level(level, seed, outline, fill):
     grid, rows, ready_extra = best[1]
     layout = [[gid_of(grid[(r, c)]) if (r, c) in grid else 0 for c in range(11)] for r in range(rows)]
     ready = make_ready(grid, palette, ready_extra, rng)
-    # A first guess at the shots, generous (calibration sets them): a shot for about every fourth
+    # A first guess at the shots, generous (calibration sets them): a shot for about every third
     # bubble, a little fewer spare as the curve rises.
-    move = round(len(grid) * (0.28 - 0.06 * d)) + 6
+    move = round(len(grid) * (0.34 - 0.06 * d)) + 8
     return layout, rows, ready, len(grid), move, kinds
 
 
