@@ -147,7 +147,7 @@ TEST(LevelBot, NoisyGamesVaryBySeedAndTheWeakPolicyNeverSwaps) {
       EXPECT_GE(scores.size(), 3u) << "noisy games barely vary";
     }
   }
-  for (int level : {8, 12}) {
+  for (int level : {9, 22}) {
     std::string base = "--level " + std::to_string(level) + " --seed 2";
     EXPECT_NE(play(base).find(" swap "), std::string::npos) << level;
     EXPECT_EQ(play(base + " --policy weak").find(" swap "), std::string::npos) << level;

@@ -1,4 +1,5 @@
-// The level tools: the generator is reproducible and writes maps in the level format, and the
+// The level tools: the generator is reproducible and writes maps in the level format, its plan
+// keeps the curve's promises, its boards are mirror images without stray patches, and the
 // contact sheet of a few levels is a PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "Classes/board/BoardRules.h"
 
 namespace {
 
@@ -40,7 +47,8 @@ bool generateInto(const fs::path& folder) {
   fs::copy(assets / "maps", folder / "maps", fs::copy_options::recursive);
   fs::copy_file(assets / "stage.xml", folder / "stage.xml");
   std::string command = "python3 " + (fs::path(BUBBLE_SOURCE_DIR) / "tools/levelgen/levelgen.py").string() +
-                        " --seed 2026 --assets " + folder.string() + " --plan " + (folder / "plan.csv").string();
+                        " --seed 2026 --assets " + folder.string() + " --plan " +
+                        (folder / "plan.csv").string();
   return std::system(command.c_str()) == 0;
 }
 
@@ -65,8 +73,8 @@ TEST(LevelTools, GeneratorWritesTheSameFilesFromTheSameSeedAndTheyFollowTheLevel
   fs::path content = fs::path(BUBBLE_BINARY_DIR) / "bin" / "test_content";
   ASSERT_TRUE(fs::exists(content)) << content;
   std::string command = "BUBBLE_CONTENT_ASSETS=" + (temp.path / "a").string() + " " + content.string() +
-                        " --gtest_filter='LevelMaps.*:StageTable.*' > " + (temp.path / "content.txt").string() +
-                        " 2>&1";
+                        " --gtest_filter='LevelMaps.*:StageTable.*' > " +
+                        (temp.path / "content.txt").string() + " 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << readFile(temp.path / "content.txt");
 }
 
@@ -105,6 +113,119 @@ TEST(LevelTools, CalibrateSetsShotsAndStarsThatTheCheckAccepts) {
   std::string reach = "reachable (2%) on " + std::to_string(count) + " of " + std::to_string(count) + " levels";
   EXPECT_NE(readFile(temp.path / "check-stars.txt").find(reach), std::string::npos)
       << readFile(temp.path / "check-stars.txt");
+}
+
+struct PlanRow {
+  int level = 0;
+  std::string band, intro;
+  double target = 0, floor = 0, ceiling = 0, weak = 0;
+};
+
+std::vector<PlanRow> readPlan() {
+  std::vector<PlanRow> plan;
+  std::istringstream in(readFile(fs::path(BUBBLE_SOURCE_DIR) / "tools/levelgen/plan.csv"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+    std::istringstream fields(line);
+    std::string f[7];
+    for (std::string& field : f) std::getline(fields, field, ',');
+    plan.push_back(
+        {std::stoi(f[0]), f[1], f[3], std::stod(f[2]), std::stod(f[4]), std::stod(f[5]), std::stod(f[6])});
+  }
+  return plan;
+}
+
+// What the level check and calibration read: a target inside its limits, the easy start, hard
+// levels that are hard, every kind introduced once, and a curve that falls band by band.
+TEST(LevelTools, ThePlanKeepsTheCurveAndItsLimits) {
+  std::vector<PlanRow> plan = readPlan();
+  ASSERT_EQ(plan.size(), 440u);
+  std::set<std::string> kinds;
+  std::vector<double> bandSums(9, 0), bandCounts(9, 0);
+  for (const PlanRow& row : plan) {
+    SCOPED_TRACE("level " + std::to_string(row.level));
+    EXPECT_EQ(row.level, static_cast<int>(&row - plan.data()) + 1);
+    EXPECT_LE(row.floor, row.target);
+    EXPECT_LE(row.target, row.ceiling);
+    EXPECT_GE(row.weak, 0.40);
+    if (row.level <= 30) {
+      EXPECT_GE(row.floor, 0.90);
+    }
+    if (row.band == "hard") {
+      EXPECT_LE(row.ceiling, 0.70);
+    }
+    if (!row.intro.empty()) {
+      EXPECT_TRUE(kinds.insert(row.intro).second) << row.intro << " introduced twice";
+    }
+    bandSums[static_cast<size_t>((row.level - 1) / 50)] += row.target;
+    bandCounts[static_cast<size_t>((row.level - 1) / 50)] += 1;
+  }
+  EXPECT_EQ(kinds.size(), 21u);
+  for (size_t band = 1; band < bandSums.size(); ++band) {
+    EXPECT_LE(bandSums[band] / bandCounts[band], bandSums[band - 1] / bandCounts[band - 1] - 0.02)
+        << "levels " << band * 50 + 1 << " on";
+  }
+}
+
+// The colour a tile matches in, or -1 for a special without one.
+int tileColour(unsigned gid) {
+  if (gid >= 1 && gid <= 7) return static_cast<int>(gid) - 1;
+  if (gid >= 8 && gid <= 14) return static_cast<int>(gid) - 8;
+  for (unsigned first : {22u, 29u, 50u, 57u}) {
+    if (gid >= first && gid <= first + 6) return static_cast<int>(gid - first);
+  }
+  return -1;
+}
+
+// Left and right halves alike, and no colour left in a patch of one or two bubbles among other
+// colours (walled in by specials it may be).
+TEST(LevelTools, BoardsAreMirrorImagesWithoutStrayPatches) {
+  const std::regex data("<data encoding=\"csv\">([^<]*)</data>");
+  for (int level = 1; level <= 440; ++level) {
+    SCOPED_TRACE("m" + std::to_string(level));
+    std::string xml =
+        readFile(fs::path(BUBBLE_SOURCE_DIR) / "assets/maps" / ("m" + std::to_string(level) + ".tmx"));
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(xml, match, data));
+    std::vector<std::vector<unsigned>> rows;
+    std::istringstream lines(match[1].str());
+    for (std::string line; std::getline(lines, line);) {
+      std::vector<unsigned> row;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, ',');) {
+        if (cell.find_first_of("0123456789") != std::string::npos)
+          row.push_back(static_cast<unsigned>(std::stoul(cell)));
+      }
+      if (!row.empty()) rows.push_back(row);
+    }
+    int height = static_cast<int>(rows.size());
+    auto at = [&](int r, int c) {
+      return r >= 0 && r < height && c >= 0 && c < columnsInRow(r)
+                 ? rows[static_cast<size_t>(r)][static_cast<size_t>(c)]
+                 : 0u;
+    };
+    std::set<std::pair<int, int>> seen;
+    for (int r = 0; r < height; ++r) {
+      for (int c = 0; c < columnsInRow(r); ++c) {
+        EXPECT_EQ(at(r, c), at(r, columnsInRow(r) - 1 - c)) << "row " << r << " column " << c;
+        int colour = tileColour(at(r, c));
+        if (colour < 0 || seen.count({r, c})) continue;
+        std::vector<RowCol> patch = {{r, c}};
+        seen.insert({r, c});
+        bool otherColours = false;
+        for (size_t i = 0; i < patch.size(); ++i) {
+          for (RowCol n : neighbourCells(patch[i].row, patch[i].column)) {
+            int other = tileColour(at(n.row, n.column));
+            if (other == colour && seen.insert({n.row, n.column}).second) patch.push_back(n);
+            if (other >= 0 && other != colour) otherColours = true;
+          }
+        }
+        if (patch.size() <= 2) {
+          EXPECT_FALSE(otherColours) << "a patch of " << patch.size() << " at row " << r << " column " << c;
+        }
+      }
+    }
+  }
 }
 
 TEST(LevelTools, PreviewDrawsAContactSheetOfARange) {

@@ -9,8 +9,10 @@ The plan of special kinds (KINDS below)
   then the bubbles that act by themselves. On its introduction level the kind is the point: it
   comes in numbers, no other special is on the board, and the stars sit beside it; the board is
   still a few rows deep, so it takes several shots. The kind then appears alone on the next two
-  levels that are neither an introduction nor a tutorial, and from then on joins the pool that
-  later levels mix one to three kinds from (recent ones more often).
+  levels that are neither an introduction nor a tutorial (the newer kind's, where two kinds'
+  follow-ups meet), and from then on joins the pool that later levels mix one to three kinds
+  from (recent ones more often; die and countdown bubbles, which end a level at one stray shot,
+  less often). Level 91, a breather, is the one level with a countdown from 4, in its last row.
 
     level  kind         level  kind         level  kind
         3  pierce          33  fragile         73  swallow
@@ -25,22 +27,23 @@ The plan of special kinds (KINDS below)
   The prop tutorials keep their levels and cards: 4 (the guide line is free; a board of bank
   shots), 6 (the bomb is free; the boxes of the box introduction are what it blasts open) and 8
   (the colour bubble is free; a board of four colours). Their band is "tutorial" (6 is
-  "intro"). Level 1 is the first board: three colours, one star pair.
+  "intro"). Level 1 is the first board: three colours, one star pair. The game's general hint
+  card (the props can help) shows on its own list of levels; those are normal levels here.
 
 The difficulty curve
   A difficulty d runs from 0 at level 1 to 1 at level 440 and rises inside every block of ten.
   From level 40 on the last level of each block (40, 50, ...) is a planned hard level (band
   "hard": two more rows, one more colour, stars higher up, one more special kind) and the one
-  after it a breather (band "breather": fewer rows and colours, stars low). Along d the boards
-  grow from 6 to 22 rows, use 3 colours (to level 12), 4 (to 90), 5 (to 230), then 6, hold more
+  after it a breather (band "breather": fewer rows and colours, stars lower). Along d the boards
+  grow from 6 to 21 rows, use 3 colours (to level 12), 4 (to 90), 5 (to 230), then 6, hold more
   stars placed higher up (further from the shooter), and mix more special kinds.
 
 Win-rate targets (plan.csv, judged by `make check-levels`: 100 seeds at 1.5 degrees of aim noise)
   target   what calibration aims the default policy at: 0.97 at level 1 falling evenly to 0.76 at
            440 on normal levels; introductions and tutorials 3 points above, breathers 6 above;
-           hard levels from 0.64 falling evenly to 0.54. Never below 0.92 on levels 1-30. The mean target
-           of every band of 50 levels (1-50, 51-100, ..., 401-440) is at least 2 points below the
-           band before (levelgen refuses to write a plan that breaks this).
+           hard levels from 0.64 falling evenly to 0.54. Never below 0.92 on levels 1-30. The
+           mean target of every band of 50 levels (1-50, 51-100, ..., 401-440) is at least 2
+           points below the band before (levelgen refuses to write a plan that breaks this).
   floor    the least win rate of the default policy: the target less 12 points (0.90 on 1-30)
   ceiling  the most: the target plus 12 points, at most 1.00 (0.70 on a hard level)
   weak     the least win rate of the weak policy (no look-ahead, no swap): 0.40 everywhere
@@ -48,18 +51,25 @@ Win-rate targets (plan.csv, judged by `make check-levels`: 100 seeds at 1.5 degr
 The boards
   Every outline is left-right symmetric (rectangles, funnels, bells, diamonds, hourglasses,
   pillars, arches, hearts, castles, waves, crosses and letters), picked so that a run of levels
-  never repeats one before all have come. The colour fill mirrors the outline: bands, chevrons,
-  arcs, blocks, zigzags, or a picture (a heart, a diamond, a letter) on banded ground. Special
+  never repeats one before all have come. The colour fill mirrors the outline: bricks, chevrons,
+  arcs, blocks, zigzags, or a picture (a heart, a diamond, a ring, a letter) on chevrons; each
+  shows several colours along a row, so the shooter's colour mostly has a place to go. Special
   bubbles and stars come in mirrored pairs or on the middle line. No plain colour is left in a
-  patch of one or two bubbles: such patches take the colour around them.
+  patch of one or two bubbles: such patches take the colour around them. Hard levels take a
+  solid outline (no letters, pillars or strands).
+  Each board is played through once here, greedily and with the whole board in view (pop the
+  group, or set off the bomb, that leaves the fewest stars): a board that frees its stars in
+  fewer shots than the curve wants (3 at the start, 7 at the end, one more on an introduction,
+  two more on a hard level, one fewer on a breather) is drawn again with its stars higher up,
+  then with the next fill; the one that needs the most shots is kept.
 
 Rules the maps keep (see assets/maps/README.md): 11 columns, column 10 of odd rows empty, every
 bubble hangs from the top row (or an anchor), the last row holds a bubble, at least one star,
 and all the tiles appear somewhere. No stage uses the random entry 9 in its ready list.
 
-The stage rows get a first guess at `move` from the curve (the board's colour groups, with fewer
-spare shots as d rises) and stars at 10, 20 and 30 points a bubble; `bubble-levels calibrate`
-then sets them from the bot's games. Usage:
+The stage rows get a generous first guess at `move` from the board and the curve (a shot for
+about every third bubble, fewer spare as d rises) and stars at 10, 20 and 30 points a bubble;
+`bubble-levels calibrate` then sets them from the bot's games. Usage:
   tools/levelgen/levelgen.py [--seed N] [--first 1] [--last 440] [--assets DIR] [--plan FILE]
 """
 import argparse
@@ -86,7 +96,7 @@ OUTLINES = ["rect", "funnel", "bell", "diamond", "hourglass", "pillars", "arch",
             "wave", "cross", "letter"]
 THIN = ("letter", "pillars", "cross", "hourglass", "castle")
 SOLID = ("rect", "wave", "arch", "heart", "diamond", "bell", "funnel")
-FILLS = ["bands", "chevron", "vee", "smile", "rainbow", "blocks", "zigzag", "picture"]
+FILLS = ["bricks", "chevron", "vee", "smile", "rainbow", "blocks", "zigzag", "picture"]
 
 # Symmetric letters, 5 wide and 7 tall.
 GLYPHS = {
@@ -231,7 +241,7 @@ def featured_kinds(level, rng, d):
 def glyph_on(glyph, r, c, rows):
     g = GLYPHS[glyph]
     gy = min(6, int(r * 7 / rows))
-    gx = min(4, int(xpos(r, c) * 5 / 11.0 + 0.04))
+    gx = 2 + min(2, int(abs(xpos(r, c) - 5) / 2.2 + 0.5))  # the glyphs are symmetric
     return g[gy][gx] == "#"
 
 
@@ -257,12 +267,12 @@ def outline_mask(outline, rows, glyph):
             hole = 0.5 * math.sqrt(max(0.0, (t - 0.4) / 0.6))
             on = not (t > 0.4 and ax < hole)
         elif outline == "heart":
-            hx, hy = ax * 1.25, 1.1 - 2.3 * t
-            on = (hx * hx + hy * hy - 1) ** 3 - hx * hx * hy ** 3 <= 0 or t < 0.08
+            hx, hy = ax * 1.3, 1.3 - 2.5 * t  # two lobes with a notch between them at the top
+            on = (hx * hx + hy * hy - 1) ** 3 - hx * hx * hy ** 3 <= 0
         elif outline == "castle":
             on = t < 0.72 or int(abs(x - 5) + 0.5) // 2 % 2 == 0  # merlons two or three wide
         elif outline == "wave":
-            on = t <= 0.72 + 0.28 * math.cos(ax * 2.2 * math.pi)
+            on = t <= 0.72 + 0.28 * max(-1.0, min(1.0, 1.8 * math.cos(ax * 2.2 * math.pi)))
         elif outline == "cross":
             on = t < 0.2 or ax < 0.3 or abs(t - 0.55) < 0.14
         else:  # letter
@@ -297,15 +307,18 @@ def picture_on(picture, r, c, rows, glyph):
     h = rows - top
     g = GLYPHS[glyph]
     gy = min(6, int(rr * 7 / h))
-    gx = min(4, int((xpos(r, c) - 1.4) * 5 / 7.2 + 0.0))
-    return 0 <= gx <= 4 and g[gy][gx] == "#"
+    gx = 2 + int(abs(xpos(r, c) - 5) / 1.44 + 0.5)
+    return gx <= 4 and g[gy][gx] == "#"
 
 
 def fill_index(fill, r, c, rows, h, picture, glyph):
     x = xpos(r, c)
     ax = abs(x - 5)
-    if fill == "bands":
-        return r // h
+    # Every fill shows more than one colour along a row, so that what the shooter holds usually
+    # has somewhere to go (a board of plain bands asks for one colour at a time).
+    if fill == "bricks":
+        band = r // h
+        return band + int((ax + 1.5 * (band % 2)) / 3.0)
     if fill == "chevron":
         return (r + int(ax * 0.8)) // h
     if fill == "vee":
@@ -318,10 +331,10 @@ def fill_index(fill, r, c, rows, h, picture, glyph):
         return r // h + int(ax / 2.2 + 0.5)
     if fill == "zigzag":
         return (r + (1 if int(ax) % 4 < 2 else 0)) // h
-    # picture: the motif in colour 0 on bands of the others
+    # picture: the motif in colour 0 on chevrons of the others
     if picture_on(picture, r, c, rows, glyph):
         return -1
-    return r // h
+    return (r + int(ax * 0.8)) // h
 
 
 def colour_board(mask, rows, palette, fill, h, picture, glyph):
@@ -363,8 +376,8 @@ def merge_small_patches(grid, rows, colour_of, set_colour):
     for _ in range(12):
         changed = False
         for k, group in components(grid, rows, colour_of):
-            if len(group) > 2:
-                continue
+            if len(group) > 2 or any(colour_of(g) != k for g in group):
+                continue  # big enough, or already recoloured as a mirror image
             around = {}
             for g in group:
                 for n in neighbours(*g, rows):
@@ -375,7 +388,10 @@ def merge_small_patches(grid, rows, colour_of, set_colour):
                 continue
             best = max(sorted(around), key=lambda kk: around[kk])
             for g in group:
+                m = (g[0], mirror(*g))
                 set_colour(g, best)
+                if m in grid and colour_of(m) == k:
+                    set_colour(m, best)
             changed = True
         if not changed:
             break
@@ -495,11 +511,11 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "changing":
         return place(grid, rows, rng, few, 0.1, 1.0, plain_gid(48))
     if kind == "countdown":
-        # 4 shots leave time to drop it only from the last row of one easy board; 15 on short
-        # boards; 36 elsewhere.
+        # 4 shots leave time to drop it only from the last row of one easy board; 15 on boards
+        # of ten rows at most; 36 elsewhere.
         if level == QUICK_COUNTDOWN:
             gid, lo = 39, 1.0
-        elif rows <= 13 and not featured:
+        elif rows <= 10 and not featured:
             gid, lo = 40, 0.75
         else:
             gid, lo = 41, 0.7
@@ -509,9 +525,13 @@ def place_kind(kind, grid, rows, rng, featured, d, level, ready_extra):
     if kind == "spawner":
         return place(grid, rows, rng, 1, 0.15, 0.5, plain_gid(46), spread=5)
     if kind == "die":
-        # Near the top, out of the way until the board is nearly clear: a stray shot that grazes
-        # it ends the level.
-        return place(grid, rows, rng, 1 if not featured else 2, 0.0, 0.12, plain_gid(38), spread=5)
+        # In the top corners, out of the way until the board is nearly clear: a stray shot that
+        # grazes it ends the level.
+        corners = [p for p in ((0, 0), (0, 10), (1, 0), (1, 9)) if p in grid and grid[p][0] == "c"]
+        corners = corners[:2]
+        for p in corners:
+            grid[p] = ("gid", 38)
+        return corners or place(grid, rows, rng, 1, 0.0, 0.12, plain_gid(38), spread=5)
     if kind == "infect":
         return place(grid, rows, rng, 1 if not featured else 2, 0.15, 0.7, plain_gid(64), spread=5)
     raise ValueError(kind)
@@ -527,8 +547,12 @@ def place_stars(grid, rows, rng, count, lo, hi, near):
     lo_r = max(0, int(lo * (rows - 1)))
     hi_r = max(lo_r, int(round(hi * (rows - 1))))
     # Not where the shots that free a star would graze a bubble that ends the level.
-    danger = [cell for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
-    avoid = {cell for cell in grid if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= 3.5 for q in danger)}
+    # Die bubbles sit in the top corners: stars keep well away from them, so the shots that free
+    # the stars never go there.
+    danger = [(cell, 6.5 if gid_of(v) == 38 else 3.5)
+              for cell, v in grid.items() if gid_of(v) in (38, 39, 40, 41)]
+    avoid = {cell for cell in grid
+             if any(abs(cell[0] - q[0]) + abs(xpos(*cell) - xpos(*q)) <= far for q, far in danger)}
     pairs = pairs_in(grid, rows, lo_r, hi_r, rng, avoid)
     if near:
         close = {n for cell in near for n in neighbours(*cell, rows)}
@@ -729,8 +753,9 @@ def make_level(level, seed, outline, fill):
     grid, rows, ready_extra = best[1]
     layout = [[gid_of(grid[(r, c)]) if (r, c) in grid else 0 for c in range(11)] for r in range(rows)]
     ready = make_ready(grid, palette, ready_extra, rng)
-    groups = len(components(grid, rows, lambda cell: base_colour(grid[cell])))
-    move = max(10, round(groups * (1.5 - 0.6 * d)) + 4)
+    # A first guess at the shots, generous (calibration sets them): a shot for about every third
+    # bubble, a little fewer spare as the curve rises.
+    move = round(len(grid) * (0.34 - 0.06 * d)) + 8
     return layout, rows, ready, len(grid), move, kinds
 
 
@@ -759,6 +784,13 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     for kind in kinds:
         near += place_kind(kind, grid, rows, rng, featured, d, level, ready_extra)
     merge_small_patches(grid, rows, lambda cell: base_colour(grid[cell]), set_colour)
+    # A plain bubble walled in by specials joins them.
+    for k, group in components(grid, rows, lambda cell: base_colour(grid[cell])):
+        walls = [grid[n] for g in group for n in neighbours(*g, rows) if n in grid and n not in group]
+        if len(group) <= 2 and walls and all(w[0] == "gid" and w[1] in (15, 16, 17, 43, 47, 48)
+                                             for w in walls):
+            for g in group:
+                grid[g] = walls[0]
 
     keep = hanging(grid, rows)
     grid = {cell: v for cell, v in grid.items() if cell in keep}
@@ -770,7 +802,8 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     if level <= 2:
         count = 2
     # Stars near the top cannot fall: they must be dug out and popped.
-    hi = 0.65 - 0.4 * d - (0.15 if band == "hard" else 0) + (0.15 if band == "breather" else 0) - 0.12 * attempt
+    hi = 0.65 - 0.4 * d - 0.12 * attempt
+    hi += {"hard": -0.15, "breather": 0.15}.get(band, 0.0)
     hi = max(0.0, hi)
     lo = max(0.0, hi - 0.3)
     stars = place_stars(grid, rows, rng, count, lo, hi, near if featured else [])
@@ -871,6 +904,8 @@ def main():
     with open(args.plan, "w") as f:
         f.write("# level,band,target win rate,kind introduced,least and most win rate of the default policy,"
                 "least win rate of the weak policy (written by levelgen.py)\n")
+        f.write("# bands: intro (a special kind's first level), tutorial (a free prop's card), hard, "
+                "breather (after a hard level), normal\n")
         f.write("level,band,target,intro,floor,ceiling,weak\n")
         for level in range(1, LEVELS + 1):
             f.write("%d,%s,%.2f,%s,%.2f,%.2f,%.2f\n" % ((level, band_of(level), target_win(level),
