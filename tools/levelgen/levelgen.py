@@ -27,8 +27,9 @@ The plan of special kinds (KINDS below)
   The prop tutorials keep their levels and cards: 4 (the guide line is free; a board of bank
   shots), 6 (the bomb is free; the boxes of the box introduction are what it blasts open) and 8
   (the colour bubble is free; a board of four colours). Their band is "tutorial" (6 is
-  "intro"). Level 1 is the first board: three colours, one star pair. The game's general hint
-  card (the props can help) shows on its own list of levels; those are normal levels here.
+  "intro"). Level 1 is the first board: three colours, a star pair low and one high. The
+  game's general hint card (the props can help) shows on its own list of levels; those are
+  normal levels here.
 
 The difficulty curve
   A difficulty d runs from 0 at level 1 to 1 at level 440 and rises inside every block of ten.
@@ -809,6 +810,10 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
     hi += {"hard": -0.15, "breather": 0.15}.get(band, 0.0)
     hi = max(0.0, hi)
     lo = max(0.0, hi - 0.3)
+    if level == 1:
+        # The first board: two stars the first shots can free, two to dig for.
+        place_stars(grid, rows, rng, 2, 0.6, 0.8, [])
+        hi, lo = 0.2, 0.0
     stars = place_stars(grid, rows, rng, count, lo, hi, near if featured else [])
     # Colour-7, pierceable and absorbing bubbles beside a star share the star on some levels.
     if featured or rng.random() < 0.25:
