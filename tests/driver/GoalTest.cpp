@@ -41,25 +41,25 @@ TEST(Goal, TheStartDialogSaysItAndTheBarsCountIt) {
     const char* starsCaption, *bubblesCaption;
   };
   const Case cases[] = {
-      {"en", "Goal: free every star bubble", "1 star: 400", "Stars left", "Bubbles left"},
-      {"zh", "目标：消除全部星星泡泡", "一星分数: 400", "剩余星星", "剩余泡泡"},
+      {"en", "Goal: free every star bubble", "1 star: 580", "Stars left", "Bubbles left"},
+      {"zh", "目标：消除全部星星泡泡", "一星分数: 580", "剩余星星", "剩余泡泡"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
-    // Level 1 from the map; the first shot at 60 degrees frees one of its five stars.
+    // Level 1 from the map; shots at 60 and 20 degrees free one of its four stars.
     auto a = run(std::string("--seed 5 --now 1700000000 --lang ") + c.lang,
                  {"start", "tap 40 345", "frames 20", "texts", "button 1", "frames 30", "state", "ui", "shoot 60",
-                  "settle", "state"});
-    ASSERT_EQ(a.size(), 11u);
+                  "settle", "shoot 20", "settle", "state"});
+    ASSERT_EQ(a.size(), 13u);
     EXPECT_EQ(label(a[3], "lbTargetType"), c.goal);
     EXPECT_EQ(label(a[3], "lbScoreTarget"), c.oneStar);
-    for (size_t at : {6u, 10u}) {
+    for (size_t at : {6u, 12u}) {
       json_t* labels = json_object_get(a[at], "labels");
       EXPECT_EQ(json_string_value(json_object_get(labels, "starsLeft")),
                 std::to_string(json_integer_value(json_object_get(a[at], "starsLeft"))));
     }
-    EXPECT_STREQ(json_string_value(json_object_get(json_object_get(a[6], "labels"), "starsLeft")), "5");
-    EXPECT_STREQ(json_string_value(json_object_get(json_object_get(a[10], "labels"), "starsLeft")), "4");
+    EXPECT_STREQ(json_string_value(json_object_get(json_object_get(a[6], "labels"), "starsLeft")), "4");
+    EXPECT_STREQ(json_string_value(json_object_get(json_object_get(a[12], "labels"), "starsLeft")), "3");
     EXPECT_TRUE(shows(json_object_get(a[7], "ui"), c.starsCaption));
     EXPECT_TRUE(shows(json_object_get(a[7], "ui"), c.bubblesCaption));
     release(a);

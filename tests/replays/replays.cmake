@@ -38,9 +38,9 @@ endfunction()
 
 set(REPLAYS_TO_PLAY ${GOLDEN_REPLAYS})
 if(BUBBLE_SANITIZE)
-  # Under the sanitizers a replay runs several times slower, so they play a fixed spread: the
-  # hand-made levels 1-20, every tenth level and every level that introduces a special kind
-  # (tools/levelgen/plan.csv). The normal build plays every level.
+  # Under the sanitizers a replay runs several times slower, so they play a fixed spread: levels
+  # 1-20 (the prop tutorials among them), every tenth level and every level that introduces a
+  # special kind (tools/levelgen/plan.csv). The normal build plays every level.
   file(STRINGS ${CMAKE_SOURCE_DIR}/tools/levelgen/plan.csv intro_rows REGEX "^[0-9]+,[^,]*,[^,]*,[a-z0-9]+,")
   set(intro_levels)
   foreach(row ${intro_rows})
