@@ -141,7 +141,7 @@ std::vector<std::string> printBands(const std::vector<LevelStats>& stats, const 
   int beforeIndex = -1;
   for (const auto& [index, b] : bands) {
     char name[32], step[16] = "", weakMean[16] = "", miss[160] = "";
-    std::snprintf(name, sizeof name, "%d-%d", index * 50 + 1, index * 50 + 50);
+    std::snprintf(name, sizeof name, "%d-%d", index * 50 + 1, std::min(index * 50 + 50, 440));
     double mean = b.counted > 0 ? b.sum / b.counted : 0;
     if (before && beforeIndex == index - 1 && b.counted > 0 && before->counted > 0) {
       double previous = before->sum / before->counted;
