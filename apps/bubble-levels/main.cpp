@@ -555,6 +555,53 @@ void balanceBands(const std::vector<int>& levels, const std::map<int, PlanRow>& 
   }
 }
 
+// The curve as the surveys played it, band by band of 50 levels (breathers left out): where a
+// band's mean win rate is above its planned mean or less than 2.5 points below the band before,
+// its levels furthest above their targets give up shots (down to the most that the generous round
+// says would lose a game more), as long as they keep their limits (2 points to spare), until the
+// drop it foresees closes the gap. Returns the levels to survey again.
+std::vector<int> easeCurve(const std::map<int, LevelStats>& main, const std::map<int, LevelStats>& weak,
+                           const std::map<int, PlanRow>& plan, const std::map<int, std::vector<int>>& needs,
+                           const std::map<int, std::vector<int>>& weakNeeds, std::map<int, int>* moves) {
+  std::map<int, std::vector<int>> bands;
+  for (const auto& [level, s] : main) {
+    if (planFor(plan, level).band != "breather") bands[(level - 1) / 50].push_back(level);
+  }
+  std::vector<int> eased;
+  double previous = -1;
+  int previousIndex = -2;
+  for (const auto& [index, list] : bands) {
+    double mean = 0, goal = 0;
+    for (int level : list) mean += main.at(level).winRate, goal += planFor(plan, level).targetWin;
+    mean /= static_cast<double>(list.size());
+    goal /= static_cast<double>(list.size());
+    if (previousIndex == index - 1) goal = std::min(goal, previous - 0.025);
+    std::vector<std::pair<double, int>> above;
+    for (int level : list) above.push_back({main.at(level).winRate - planFor(plan, level).targetWin, level});
+    std::sort(above.begin(), above.end(), [](auto x, auto y) { return x.first != y.first ? x.first > y.first : x.second < y.second; });
+    for (const auto& [excess, level] : above) {
+      if (mean <= goal + 1e-9) break;
+      // The most shots that the generous round says would lose a game more.
+      int m = (*moves)[level], fewer = m - 1;
+      const std::vector<int>& n = needs.at(level);
+      while (fewer >= kFewestShots && wonWith(n, fewer) >= wonWith(n, m)) --fewer;
+      double drop = wonWith(n, m) - wonWith(n, fewer);
+      double weakDrop = wonWith(weakNeeds.at(level), m) - wonWith(weakNeeds.at(level), fewer);
+      if (fewer < kFewestShots || main.at(level).winRate - drop < leastWinRate(plan, level) + 0.02 ||
+          weak.at(level).winRate - weakDrop < planFor(plan, level).weakFloor + 0.02) {
+        continue;
+      }
+      (*moves)[level] = fewer;
+      eased.push_back(level);
+      mean -= drop / static_cast<double>(list.size());
+    }
+    previous = mean;
+    previousIndex = index;
+  }
+  std::sort(eased.begin(), eased.end());
+  return eased;
+}
+
 // Calibration, from the bot's games (`--seeds N`, default 100, at --noise, default 1.5):
 //  1. every level with shots to spare (kGenerous), played by the default and the weak policy, to
 //     learn how many shots each game needs to win; `move` becomes the count whose share of won
@@ -564,7 +611,8 @@ void balanceBands(const std::vector<int>& levels, const std::map<int, PlanRow>& 
 //  2. a survey at that `move`: both policies over the N seeds (the check's own games), the other
 //     players of the star population (populationPlayers) over N/4 seeds, and three seeds without
 //     aim noise, which must win one. A level that misses a limit gets shots added or taken and
-//     is surveyed again (up to three times);
+//     is surveyed again (up to three times); then a band the surveys left too easy for the curve
+//     gives up shots on the levels furthest above their targets (easeCurve, twice at most);
 //  3. the stars from the population's games of the last survey (placeStars: threestar at the
 //     70th percentile of the winning scores, twostar at the 30th, onestar below every win, moved
 //     off the scores that occur and into the 3-star targets).
@@ -623,9 +671,10 @@ int calibrate(const Args& aIn) {
   }
   std::map<int, StageValues> values;
   std::map<int, LevelStats> finalMain, finalWeak;
-  StarSummary summary;
+  std::map<int, StarFigures> figures;
   std::vector<int> pending = a.levels;
-  for (int round = 0; round < 4 && !pending.empty(); ++round) {
+  int curvePasses = 0;
+  for (int round = 0; !pending.empty(); ++round) {
     std::fprintf(stderr, "calibrate: survey %d of %zu levels\n", round + 1, pending.size());
     std::vector<GameJob> jobs;
     for (int level : pending) {
@@ -637,7 +686,7 @@ int calibrate(const Args& aIn) {
     for (auto& [level, l] : surveyed) {
       std::vector<LevelStats> main = summarise(l.main), weak = summarise(l.weak);
       if (main.empty() || weak.empty()) continue;
-      if (!a.starsOnly && round < 3) {
+      if (!a.starsOnly && round < 3 && curvePasses == 0) {
         int next = adjustMove(level, main.front().move, l, plan, needs[level], weakNeeds[level]);
         if (next != main.front().move) {
           std::fprintf(stderr, "calibrate: level %d won %.0f%% (weak %.0f%%) with %d shots, again with %d\n", level,
@@ -650,15 +699,24 @@ int calibrate(const Args& aIn) {
       finalMain[level] = main.front();
       finalWeak[level] = weak.front();
       StarValues stars = placeStars(l.population, l.bubbles);
-      StarFigures fig = starFigures(l.population, stars);
+      figures[level] = starFigures(l.population, stars);
       values[level] = {main.front().move, stars.onestar, stars.twostar, stars.threestar};
-      summary.three.push_back(fig.three);
-      summary.weakThree.push_back(fig.weakThree);
       std::printf("level %d: move %d, win %.0f%% (weak %.0f%%), stars %d / %d / %d, 3 stars in %.0f%% of the "
                   "population's games (weak %.0f%%)\n",
                   level, main.front().move, 100 * main.front().winRate, 100 * weak.front().winRate, stars.onestar,
-                  stars.twostar, stars.threestar, 100 * fig.three, 100 * fig.weakThree);
+                  stars.twostar, stars.threestar, 100 * figures[level].three, 100 * figures[level].weakThree);
     }
+    if (pending.empty() && !a.starsOnly && curvePasses < 2) {
+      // The curve as played: a band the surveys left too easy gives up shots and is surveyed again.
+      pending = easeCurve(finalMain, finalWeak, plan, needs, weakNeeds, &moves);
+      if (!pending.empty()) std::fprintf(stderr, "calibrate: the curve, %zu levels give up a shot\n", pending.size());
+      ++curvePasses;
+    }
+  }
+  StarSummary summary;
+  for (const auto& [level, f] : figures) {
+    summary.three.push_back(f.three);
+    summary.weakThree.push_back(f.weakThree);
   }
   if (failedWorkers > 0) std::fprintf(stderr, "bubble-levels: %d worker processes failed\n", failedWorkers);
   std::string stageFile = a.source + "/stage.xml";
