@@ -3,11 +3,11 @@
 // close the corners. The corners are in the polygon's own coordinates; an edge of no length has no
 // band.
 #pragma once
-#include "engine/base/Types.h"
+#include "engine/platform/PixelPlacement.h"
 
 namespace engine {
 
-// Calls emit(const Vec2 band[4]) once per edge, from the edge closing the polygon on.
+// Calls emit(const Quad& band) once per edge, from the edge closing the polygon on.
 template <class Emit>
 void forEachBorderBand(const Vec2* points, int count, float borderWidth, Emit emit) {
   float half = borderWidth / 2;
@@ -16,7 +16,7 @@ void forEachBorderBand(const Vec2* points, int count, float borderWidth, Emit em
     if (d == Vec2()) continue;
     Vec2 n(-d.y * half, d.x * half);
     Vec2 a = points[j] - d * half, b = points[i] + d * half;
-    const Vec2 band[4] = {a - n, b - n, b + n, a + n};
+    const Quad band = {a - n, b - n, b + n, a + n};
     emit(band);
   }
 }
