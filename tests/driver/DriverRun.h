@@ -2,14 +2,16 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <jansson.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Prerequisite.h"
 #include "tests/support/TempDir.h"
 
 inline const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
@@ -53,3 +55,38 @@ inline std::string errorOf(json_t* answer) {
   return e ? json_string_value(e) : "";
 }
 
+// The running scene's class in a `state` answer, and its open dialogs' classes, top first.
+inline std::string sceneOf(json_t* state) {
+  json_t* scene = json_object_get(state, "scene");
+  return scene ? json_string_value(scene) : "";
+}
+inline std::vector<std::string> dialogsOf(json_t* state) {
+  std::vector<std::string> classes;
+  size_t i;
+  json_t* dialog;
+  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
+    classes.push_back(json_string_value(json_object_get(dialog, "class")));
+  }
+  return classes;
+}
+
+// Encrypts `plain` into `path` with the container tool, as the asset pipeline does.
+inline void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
+  std::filesystem::create_directories(path.parent_path());
+  std::string source = path.string() + ".plain";
+  std::ofstream(source) << plain;
+  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
+  std::filesystem::remove(source);
+}
+
+// A driver test on levels of its own: its SetUp calls this one's first (bubble-sim must be built),
+// then puts the levels into `overlay`; runOwn plays them on a fixed seed and clock (and `options`).
+class OwnLevels : public ::testing::Test {
+ protected:
+  void SetUp() override { BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built"); }
+  std::vector<json_t*> runOwn(const std::vector<std::string>& commands,
+                              const std::string& options = "") const {
+    return run("--seed 5 --now 1700000000 --overlay " + overlay.path() + options, commands);
+  }
+  TempDir overlay;
+};

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,6 @@
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
-  std::filesystem::create_directories(path.parent_path());
-  std::string source = path.string() + ".plain";
-  std::ofstream(source) << plain;
-  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
-  std::filesystem::remove(source);
-}
 
 std::string tmx(const std::string& row) {
   return "<map orientation=\"orthogonal\" width=\"11\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
