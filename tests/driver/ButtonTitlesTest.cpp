@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string title(json_t* texts, const char* path) {
-  size_t i;
-  json_t* button;
-  json_array_foreach(json_object_get(texts, "buttons"), i, button) {
-    if (std::string(json_string_value(json_object_get(button, "path"))) == path)
-      return json_string_value(json_object_get(button, "title"));
-  }
-  return "";
-}
-
 using ButtonTitles = OwnLevels;
 
 TEST_F(ButtonTitles, TheContinueDialogsFirstButtonSaysWhereItLeads) {
@@ -53,8 +43,8 @@ TEST_F(ButtonTitles, TheContinueDialogsFirstButtonSaysWhereItLeads) {
     ASSERT_EQ(a.size(), commands.size());
     json_t* texts = a[a.size() - 4];
     EXPECT_STREQ(json_string_value(json_object_get(texts, "class")), "GameBackLayer");
-    EXPECT_EQ(title(texts, "0"), c.first);
-    EXPECT_EQ(title(texts, "2"), c.giveUp);
+    EXPECT_EQ(buttonTitle(texts, "0"), c.first);
+    EXPECT_EQ(buttonTitle(texts, "2"), c.giveUp);
     json_t* state = a.back();
     EXPECT_STREQ(json_string_value(json_object_get(state, "scene")), c.sceneAfterFirst);
     EXPECT_EQ(json_array_size(json_object_get(state, "dialogs")), 0u);
