@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlTexture.h"
 #include "engine/backends/gles/GlyphAtlas.h"
 #include "engine/backends/images/PngImage.h"
 #include "engine/base/Log.h"
@@ -400,15 +401,8 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
                 image.height, static_cast<int>(largest));
     } else {
       flush();  // the batch may draw from the texture unit about to be rebound
-      GLuint id = 0;
-      glGenTextures(1, &id);
-      glBindTexture(GL_TEXTURE_2D, id);
+      GLuint id = newClampedTexture(GL_LINEAR);
       boundTexture_ = id;
-      // Any size on ES 2.0 only with clamp-to-edge and no mipmaps.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    image.pixels.data());

@@ -6,6 +6,7 @@
 
 #include "engine/backends/fonts/FontFace.h"
 #include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlTexture.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -34,13 +35,7 @@ bool GlyphAtlas::ensureTexture() {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   side_ = std::min(kMaxSide, static_cast<int>(largest));
   if (side_ < 64) return false;
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLuint id = newClampedTexture(GL_LINEAR);
   // Zeroed, so that the padding between glyphs is empty.
   std::vector<uint8_t> empty(static_cast<size_t>(side_) * static_cast<size_t>(side_));
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
