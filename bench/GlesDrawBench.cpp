@@ -31,6 +31,7 @@
 #include "engine/actions/Action.h"
 #include "engine/backends/egl/EglOffscreen.h"
 #include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlTexture.h"
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/images/PngImage.h"
@@ -67,12 +68,7 @@ class Floor {
     if (!sheet.load(FileUtils::getInstance()->fullPathForFilename("bubbles.png"), &error)) return;
     sheetWidth_ = static_cast<float>(sheet.width);
     sheetHeight_ = static_cast<float>(sheet.height);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = newClampedTexture(GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sheet.width, sheet.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  sheet.pixels.data());
     const char* vertex = "#version 100\nattribute vec2 p; attribute vec2 t; varying vec2 v;\n"
