@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/platform/Renderer.h"
@@ -39,6 +40,12 @@ struct PixelMapping {
   std::array<Point, 4> toPixels(const AffineTransform& t, const Quad& quad) const {
     return {toPixels<Point>(t, quad[0]), toPixels<Point>(t, quad[1]), toPixels<Point>(t, quad[2]),
             toPixels<Point>(t, quad[3])};
+  }
+  // Every point of a polygon through `t`, into `out` (which keeps its capacity for the next).
+  template <class Point>
+  void toPixels(const AffineTransform& t, const Vec2* points, int count, std::vector<Point>* out) const {
+    out->resize(static_cast<size_t>(count));
+    for (size_t i = 0; i < out->size(); ++i) (*out)[i] = toPixels<Point>(t, points[i]);
   }
 };
 

@@ -470,15 +470,11 @@ void GlesRenderer::drawPolygon(const Vec2* points, int count, const AffineTransf
                                float borderWidth, Color4F border) {
   if (!points || count < 3) return;
   if (!recordingStencil_) ++stats_.polygons;
-  if (recordingStencil_ || fill.a > 0) {
-    fan_.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) fan_[static_cast<size_t>(i)] = toPixels(transform, points[i]);
-    addFan(fan_.data(), count, colorBytes(fill));
-  }
-  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth, [&](const Quad& band) {
-    addFan(toPixels(transform, band).data(), 4, colorBytes(border));
-  });
+  forEachPolygonShape(points, count, fill, borderWidth, border, recordingStencil_,
+                      [&](const Vec2* shape, int n, Color4F colour) {
+                        pixels_.toPixels(transform, shape, n, &fan_);
+                        addFan(fan_.data(), n, colorBytes(colour));
+                      });
 }
 
 // --- text ---

@@ -440,15 +440,11 @@ void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transfo
 void SdlRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
                               float borderWidth, Color4F border) {
   if (!points || count < 3) return;
-  if (recordingStencil_ || fill.a > 0) {
-    std::vector<SDL_FPoint> pixels(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) pixels[static_cast<size_t>(i)] = toPixels(transform, points[i]);
-    addFan(pixels.data(), count, toSdl(colorBytes(fill)));
-  }
-  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth, [&](const Quad& band) {
-    addFan(toPixels(transform, band).data(), 4, toSdl(colorBytes(border)));
-  });
+  forEachPolygonShape(points, count, fill, borderWidth, border, recordingStencil_,
+                      [&](const Vec2* shape, int n, Color4F colour) {
+                        pixels_.toPixels(transform, shape, n, &fan_);
+                        addFan(fan_.data(), n, toSdl(colorBytes(colour)));
+                      });
 }
 
 // --- text ---

@@ -208,6 +208,7 @@ class SdlRenderer : public Renderer {
 
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<SDL_FPoint> fan_;  // a polygon's pixels, kept for its capacity
   SDL_Texture* batchTexture_ = nullptr;
 
   SDL_Rect clip_{};

@@ -126,10 +126,9 @@ void WebRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transfo
 void WebRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
                               float borderWidth, Color4F border) {
   if (!points || count < 3) return;
-  if (stencilDepth_ > 0 || fill.a > 0) addPolygon(points, count, transform, colorBytes(fill));
-  if (borderWidth <= 0 || (stencilDepth_ == 0 && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth,
-                    [&](const Quad& band) { addPolygon(band.data(), 4, transform, colorBytes(border)); });
+  forEachPolygonShape(
+      points, count, fill, borderWidth, border, stencilDepth_ > 0,
+      [&](const Vec2* shape, int n, Color4F colour) { addPolygon(shape, n, transform, colorBytes(colour)); });
 }
 
 void WebRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,
