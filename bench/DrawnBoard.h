@@ -34,11 +34,6 @@ struct DrawnBoard {
   std::vector<PlacedBubble> bubbles;
 };
 
-inline double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // A fresh director and the built tree's bubble sheet; false (the benchmark skipped) without it.
 inline bool loadBubbleSheet(benchmark::State& state) {
   engine::Director::getInstance().reset();
