@@ -1,7 +1,8 @@
 // Where shapes land on a target of pixels, for the back ends that place every corner themselves
-// (the SDL and OpenGL ES renderers; the canvas one takes the text placement): design coordinates
-// to pixels, the corners of a quad and the sheet pixels a picture's corners show, the box that
-// points cover and whether it meets the visible area, and where a text's lines stand in their box.
+// (the SDL and OpenGL ES renderers; the canvas one, which hands matrices to the page, takes the
+// quads, the text placement and the colours): design coordinates to pixels, the corners of a quad
+// and the sheet pixels a picture's corners show, the box that points cover and whether it meets
+// the visible area, and where a text's lines stand in their box.
 // `Point` is the back end's own pixel point: anything with float x and y that braces make.
 #pragma once
 #include <algorithm>
