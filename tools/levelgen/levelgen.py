@@ -75,6 +75,7 @@ about every third bubble, fewer spare as d rises) and stars at 10, 20 and 30 poi
   tools/levelgen/levelgen.py [--seed N] [--first 1] [--last 440] [--assets DIR] [--plan FILE]
 """
 import argparse
+import functools
 import math
 import os
 import random
@@ -124,11 +125,11 @@ def cells(rows):
     return [(r, c) for r in range(rows) for c in range(columns_in_row(r))]
 
 
+@functools.lru_cache(maxsize=None)
 def neighbours(r, c, rows):
     d = c - 1 if r % 2 == 0 else c + 1
-    for (nr, nc) in ((r, c - 1), (r, c + 1), (r - 1, c), (r + 1, c), (r - 1, d), (r + 1, d)):
-        if 0 <= nr < rows and 0 <= nc < columns_in_row(nr):
-            yield nr, nc
+    return tuple((nr, nc) for (nr, nc) in ((r, c - 1), (r, c + 1), (r - 1, c), (r + 1, c), (r - 1, d), (r + 1, d))
+                 if 0 <= nr < rows and 0 <= nc < columns_in_row(nr))
 
 
 def mirror(r, c):
@@ -357,17 +358,18 @@ def colour_board(mask, rows, palette, fill, h, picture, glyph):
 
 def components(grid, rows, colour_of):
     """Groups of touching cells of one colour, colour_of(cell) giving a cell's colour or None."""
+    colour = {cell: colour_of(cell) for cell in grid}
     seen = set()
     groups = []
     for cell in sorted(grid):
-        k = colour_of(cell)
+        k = colour[cell]
         if k is None or cell in seen:
             continue
         group = [cell]
         seen.add(cell)
         for g in group:
-            for n in neighbours(*g, rows):
-                if n in grid and n not in seen and colour_of(n) == k:
+            for n in neighbours(g[0], g[1], rows):
+                if n not in seen and colour.get(n, None) == k:
                     seen.add(n)
                     group.append(n)
         groups.append((k, group))
@@ -653,23 +655,28 @@ def shots_to_free_stars(grid, rows, enough):
         gid[r * 11 + c] = gid_of(v)
     colour = [match_colour(grid[(i // 11, i % 11)]) if gid[i] else None for i in range(size)]
     is_star = [8 <= g <= 14 or 19 <= g <= 21 for g in gid]
+    stars_at = [i for i in range(size) if is_star[i]]
+    anchors = [i for i in range(size) if gid[i] == 36]
+    inside = [[n for n in table[i] if n < size] for i in range(size)]
 
     def settle(board):
         """The board without what no longer hangs."""
-        held = [i for i in range(size) if board[i] and (i < 11 or board[i] == 36)]
-        seen = set(held)
+        held = [i for i in range(11) if board[i]] + [i for i in anchors if board[i]]
+        keep = bytearray(size)
+        for i in held:
+            keep[i] = 1
         while held:
             i = held.pop()
-            for n in table[i]:
-                if n < size and board[n] and n not in seen:
-                    seen.add(n)
+            for n in inside[i]:
+                if board[n] and not keep[n]:
+                    keep[n] = 1
                     held.append(n)
-        return [board[i] if i in seen else 0 for i in range(size)]
+        return [b if k else 0 for b, k in zip(board, keep)]
 
     shots = 0
     board = gid
     while shots < enough:
-        if not any(board[i] and is_star[i] for i in range(size)):
+        if not any(board[i] for i in stars_at):
             return shots
         reach = set(range(size, size + 11))
         todo = list(reach)
@@ -711,7 +718,7 @@ def shots_to_free_stars(grid, rows, enough):
             for j in group:
                 after[j] = 0
             after = settle(after)
-            key = (sum(1 for j in range(size) if after[j] and is_star[j]), cost, sum(1 for j in after if j))
+            key = (sum(1 for j in stars_at if after[j]), cost, size - after.count(0))
             if best is None or key < best[0]:
                 best = (key, after, cost)
         if best is None:
