@@ -821,7 +821,9 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
         # The first board: two stars the first shots can free, two to dig for.
         place_stars(grid, rows, rng, 2, 0.6, 0.8, [])
         hi, lo = 0.2, 0.0
-    stars = place_stars(grid, rows, rng, count, lo, hi, near if featured else [])
+    # On an introduction the stars sit by the new kind, unless it would clear them at one shot.
+    beside = near if featured and kinds != ["rowbomb"] else []
+    stars = place_stars(grid, rows, rng, count, lo, hi, beside)
     # Colour-7, pierceable and absorbing bubbles beside a star share the star on some levels.
     if featured or rng.random() < 0.25:
         for cell in near:
