@@ -7,8 +7,9 @@ The plan of special kinds (KINDS below)
   Every kind is introduced once, on its own level (band "intro"), about every five levels from
   level 3 to level 103, the helpers first (they do something for the player), then the obstacles,
   then the bubbles that act by themselves. On its introduction level the kind is the point: it
-  comes in numbers, no other special is on the board, and the stars sit beside it; the board is
-  still a few rows deep, so it takes several shots. The kind then appears alone on the next two
+  comes in numbers, no other special is on the board, and the stars sit beside it (not beside
+  row bombs, which would clear them at one shot); the board is still a few rows deep, so it
+  takes several shots. The kind then appears alone on the next two
   levels that are neither an introduction nor a tutorial (the newer kind's, where two kinds'
   follow-ups meet), and from then on joins the pool that later levels mix one to three kinds
   from (recent ones more often; die and countdown bubbles, which end a level at one stray shot,
