@@ -7,8 +7,9 @@ The plan of special kinds (KINDS below)
   Every kind is introduced once, on its own level (band "intro"), about every five levels from
   level 3 to level 103, the helpers first (they do something for the player), then the obstacles,
   then the bubbles that act by themselves. On its introduction level the kind is the point: it
-  comes in numbers, no other special is on the board, and the stars sit beside it; the board is
-  still a few rows deep, so it takes several shots. The kind then appears alone on the next two
+  comes in numbers, no other special is on the board, and the stars sit beside it (not beside
+  row bombs, which would clear them at one shot); the board is still a few rows deep, so it
+  takes several shots. The kind then appears alone on the next two
   levels that are neither an introduction nor a tutorial (the newer kind's, where two kinds'
   follow-ups meet), and from then on joins the pool that later levels mix one to three kinds
   from (recent ones more often; die and countdown bubbles, which end a level at one stray shot,
@@ -75,6 +76,7 @@ about every third bubble, fewer spare as d rises) and stars at 10, 20 and 30 poi
   tools/levelgen/levelgen.py [--seed N] [--first 1] [--last 440] [--assets DIR] [--plan FILE]
 """
 import argparse
+import functools
 import math
 import os
 import random
@@ -124,11 +126,11 @@ def cells(rows):
     return [(r, c) for r in range(rows) for c in range(columns_in_row(r))]
 
 
+@functools.lru_cache(maxsize=None)
 def neighbours(r, c, rows):
     d = c - 1 if r % 2 == 0 else c + 1
-    for (nr, nc) in ((r, c - 1), (r, c + 1), (r - 1, c), (r + 1, c), (r - 1, d), (r + 1, d)):
-        if 0 <= nr < rows and 0 <= nc < columns_in_row(nr):
-            yield nr, nc
+    return tuple((nr, nc) for (nr, nc) in ((r, c - 1), (r, c + 1), (r - 1, c), (r + 1, c), (r - 1, d), (r + 1, d))
+                 if 0 <= nr < rows and 0 <= nc < columns_in_row(nr))
 
 
 def mirror(r, c):
@@ -357,17 +359,18 @@ def colour_board(mask, rows, palette, fill, h, picture, glyph):
 
 def components(grid, rows, colour_of):
     """Groups of touching cells of one colour, colour_of(cell) giving a cell's colour or None."""
+    colour = {cell: colour_of(cell) for cell in grid}
     seen = set()
     groups = []
     for cell in sorted(grid):
-        k = colour_of(cell)
+        k = colour[cell]
         if k is None or cell in seen:
             continue
         group = [cell]
         seen.add(cell)
         for g in group:
-            for n in neighbours(*g, rows):
-                if n in grid and n not in seen and colour_of(n) == k:
+            for n in neighbours(g[0], g[1], rows):
+                if n not in seen and colour.get(n, None) == k:
                     seen.add(n)
                     group.append(n)
         groups.append((k, group))
@@ -653,23 +656,28 @@ def shots_to_free_stars(grid, rows, enough):
         gid[r * 11 + c] = gid_of(v)
     colour = [match_colour(grid[(i // 11, i % 11)]) if gid[i] else None for i in range(size)]
     is_star = [8 <= g <= 14 or 19 <= g <= 21 for g in gid]
+    stars_at = [i for i in range(size) if is_star[i]]
+    anchors = [i for i in range(size) if gid[i] == 36]
+    inside = [[n for n in table[i] if n < size] for i in range(size)]
 
     def settle(board):
         """The board without what no longer hangs."""
-        held = [i for i in range(size) if board[i] and (i < 11 or board[i] == 36)]
-        seen = set(held)
+        held = [i for i in range(11) if board[i]] + [i for i in anchors if board[i]]
+        keep = bytearray(size)
+        for i in held:
+            keep[i] = 1
         while held:
             i = held.pop()
-            for n in table[i]:
-                if n < size and board[n] and n not in seen:
-                    seen.add(n)
+            for n in inside[i]:
+                if board[n] and not keep[n]:
+                    keep[n] = 1
                     held.append(n)
-        return [board[i] if i in seen else 0 for i in range(size)]
+        return [b if k else 0 for b, k in zip(board, keep)]
 
     shots = 0
     board = gid
     while shots < enough:
-        if not any(board[i] and is_star[i] for i in range(size)):
+        if not any(board[i] for i in stars_at):
             return shots
         reach = set(range(size, size + 11))
         todo = list(reach)
@@ -711,7 +719,7 @@ def shots_to_free_stars(grid, rows, enough):
             for j in group:
                 after[j] = 0
             after = settle(after)
-            key = (sum(1 for j in range(size) if after[j] and is_star[j]), cost, sum(1 for j in after if j))
+            key = (sum(1 for j in stars_at if after[j]), cost, size - after.count(0))
             if best is None or key < best[0]:
                 best = (key, after, cost)
         if best is None:
@@ -814,7 +822,9 @@ def draw_board(level, rng, band, d, palette, kinds, featured, outline, fill, att
         # The first board: two stars the first shots can free, two to dig for.
         place_stars(grid, rows, rng, 2, 0.6, 0.8, [])
         hi, lo = 0.2, 0.0
-    stars = place_stars(grid, rows, rng, count, lo, hi, near if featured else [])
+    # On an introduction the stars sit by the new kind, unless it would clear them at one shot.
+    beside = near if featured and kinds != ["rowbomb"] else []
+    stars = place_stars(grid, rows, rng, count, lo, hi, beside)
     # Colour-7, pierceable and absorbing bubbles beside a star share the star on some levels.
     if featured or rng.random() < 0.25:
         for cell in near:
