@@ -77,7 +77,9 @@ std::string exact(double v) {
   char text[32];
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
+    // The shortest text that reads back as the same number, and never in exponent form ("2e+01"),
+    // which a reader of input lines may not take for a number.
+    if (!std::strchr(text, 'e') && std::strtod(text, nullptr) == v) break;
   }
   return text;
 }
