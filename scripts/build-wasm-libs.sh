@@ -9,8 +9,8 @@
 # version of its pinned release built by the same compiler.
 #
 # The sources come from Debian bookworm (with its updates and security archives) through apt with a
-# source list of our own under CACHE/apt, so the machine's apt configuration is neither needed nor
-# changed. Each library is pinned to its upstream release; the Debian revision is whichever the
+# source list of our own under CACHE/apt (scripts/debian-sources.sh), so the machine's apt
+# configuration is neither needed nor changed. Each library is pinned to its upstream release; the Debian revision is whichever the
 # mirror has for it when the library is built (a point release replaces a revision and the mirror
 # drops the old one, so a pinned revision would stop a clean build). The version taken and the
 # SHA-256 of every source file go to CACHE/build.log, and the stamps keep the version: the same
@@ -22,7 +22,6 @@ mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 jobs=${JOBS:-$(nproc)}
 
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 # Source package and the upstream release it must be (a prefix of the version: openssl follows the
 # 3.0 series, whose releases are security releases).
 packages=(
@@ -72,57 +71,22 @@ say() { echo "build-wasm-libs: $*" | tee -a "$log"; }
 say "$(date -u +%FT%TZ) $compiler"
 
 # --- sources ---------------------------------------------------------------------------------
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
-cat >"$apt_dir/sources.list" <<LIST
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-LIST
-apt_options=(
-  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=-"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=root"
-)
-apt-get "${apt_options[@]}" -q update >/dev/null
-
-# The newest version the mirror has of a package within its upstream release.
-version_of() {
-  local name=$1 release=$2 best="" v
-  while read -r v; do
-    [[ $v == "$release"* ]] || continue
-    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
-  done < <(apt-cache "${apt_options[@]}" showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
-  echo "$best"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+debian_sources_update
 
 src=$cache/src
 mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
 names=()
 for p in "${todo[@]}"; do
   name=${p%% *} release=${p#* }
-  v=$(version_of "$name" "$release")
+  v=$(debian_version "$name" "$release")
   if [[ -z $v ]]; then
     say "no source of $name $release* on the mirror"
     exit 1
   fi
   version[$name]=$v
   names+=("$name")
-  dsc=$cache/downloads/${name}_${v#*:}.dsc
-  if [[ ! -f $dsc ]]; then
-    (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "$name=$v" >/dev/null)
-  fi
-  say "$name $v"
-  # The .dsc names its files; their checksums go to the log beside the version.
-  for file in "$dsc" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
-    [[ $file == /* ]] || file=$cache/downloads/$file
-    say "  sha256 $(sha256sum "$file" | cut -d' ' -f1)  $(basename "$file")"
-  done
-  rm -rf "${src:?}/$name"
-  # Checks the files against the .dsc (apt has checked the .dsc against the archive's signed index).
-  dpkg-source -x "$dsc" "$src/$name" >>"$log" 2>&1
+  debian_unpack "$name" "$v" "$src/$name"
 done
 
 cflags="-O2"
