@@ -28,8 +28,11 @@ build: deps
 # A test that cannot find what it needs (bubble-sim, the asset tree, the shipped levels) fails here
 # instead of skipping (BUBBLE_TESTS_REQUIRE_ALL): `make test` builds all of it. Then the bridge under
 # ThreadSanitizer, every fuzz target for a few seconds (side by side) and the page.
+# The builds made only to be tested compile in batches (BUBBLE_UNITY), and the sanitizer build takes
+# the normal build's asset tree instead of drawing the same one again with sanitized tools.
 test: build library
-	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON -DBUBBLE_UNITY=ON \
+	  -DBUBBLE_ASSET_TREE=$(abspath $(BUILD))/assets $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -64,11 +67,12 @@ library: library-config
 	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
-	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON -DBUBBLE_UNITY=ON $(CMAKE_FLAGS)
 
 # The bridge and its threaded test under ThreadSanitizer.
 tsan: deps
-	$(CONFIGURE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF $(CMAKE_FLAGS)
+	$(CONFIGURE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF -DBUBBLE_UNITY=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_bridge
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
 
@@ -122,7 +126,8 @@ fuzz-driver: deps
 	  --out $(ASAN_BUILD)/fuzz-driver
 
 fuzz-build:
-	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF \
+	  -DBUBBLE_UNITY=ON
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 # The game in a web page (build/web) with Debian's Emscripten; the libraries for wasm are built

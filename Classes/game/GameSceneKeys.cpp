@@ -16,13 +16,13 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951308232f;
+constexpr float kKeyDegreesPerRadian = 57.29577951308232f;
 constexpr int kSwapTag = 1;
 constexpr float kAngleTagWidth = 46, kAngleTagHeight = 17;
 constexpr int kPropTags[] = {2, 3, 4};  // guide line, bomb, colour bubble
 
 Vec2 directionAt(float degrees) {
-  float radians = degrees / kDegreesPerRadian;
+  float radians = degrees / kKeyDegreesPerRadian;
   return {std::cos(radians), std::sin(radians)};
 }
 
