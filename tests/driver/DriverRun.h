@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,13 +32,16 @@ inline std::vector<json_t*> run(const std::string& options, const std::vector<st
   std::vector<json_t*> answers;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return answers;
-  char line[1 << 16];
-  while (std::fgets(line, sizeof line, pipe)) {
+  // Lines of any length: a `ui` tree of a deep board runs past any fixed buffer.
+  char* line = nullptr;
+  size_t capacity = 0;
+  while (getline(&line, &capacity, pipe) > 0) {
     json_error_t error;
     json_t* value = json_loads(line, 0, &error);
     EXPECT_NE(value, nullptr) << "not one JSON line: " << line;
     if (value) answers.push_back(value);
   }
+  free(line);
   int status = pclose(pipe);
   if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return answers;
