@@ -14,24 +14,9 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string sceneOf(json_t* state) {
   json_t* scene = json_object_get(state, "scene");
   return scene ? json_string_value(scene) : "";
-}
-
-std::vector<std::string> dialogsOf(json_t* state) {
-  std::vector<std::string> classes;
-  size_t i;
-  json_t* dialog;
-  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
-    classes.push_back(json_string_value(json_object_get(dialog, "class")));
-  }
-  return classes;
 }
 
 class BackKey : public ::testing::Test {

@@ -12,11 +12,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string title(json_t* texts, const char* path) {
   size_t i;
   json_t* button;

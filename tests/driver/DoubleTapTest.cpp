@@ -14,11 +14,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 long long integer(json_t* object, const char* key) { return json_integer_value(json_object_get(object, key)); }
 
 class DoubleTap : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,23 @@ inline std::vector<json_t*> run(const std::string& options, const std::vector<st
   int status = pclose(pipe);
   if (exitStatus) *exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return answers;
+}
+
+// Writes `bytes` to `path`, making its folders.
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The classes of the dialogs open in a `state` answer.
+inline std::vector<std::string> dialogsOf(json_t* state) {
+  std::vector<std::string> classes;
+  size_t i;
+  json_t* dialog;
+  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
+    classes.push_back(json_string_value(json_object_get(dialog, "class")));
+  }
+  return classes;
 }
 
 inline void release(std::vector<json_t*>& answers) {

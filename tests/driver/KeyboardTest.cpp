@@ -11,29 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
-
-// The parsed answers of a driver run of `commands`.
-std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands) {
-  TempDir io;
-  {
-    std::ofstream in(io / "in.txt");
-    for (const auto& c : commands) in << c << "\n";
-  }
-  std::vector<json_t*> answers;
-  FILE* pipe = popen((kSim + " " + options + " < " + (io / "in.txt") + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return answers;
-  char line[1 << 16];
-  while (std::fgets(line, sizeof line, pipe))
-    if (json_t* value = json_loads(line, 0, nullptr)) answers.push_back(value);
-  pclose(pipe);
-  return answers;
-}
 
 double number(json_t* o, const char* key) { return json_number_value(json_object_get(o, key)); }
 

@@ -12,11 +12,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // Whether a shown label of the driver's `ui` tree reads `text` below the height `below`.
 bool shows(json_t* node, const std::string& text, double below = 1e9, bool shown = true) {
   if (!json_is_object(node)) return false;

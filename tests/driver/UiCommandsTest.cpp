@@ -15,11 +15,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 const char* kButton = R"({"kind": "ControlButton", "tag": %d, "title": "btn_ok", "handler": "onButtonClicked",
     "anchorTo": "center", "position": [0, %d], "size": [120, 36]%s})";
 

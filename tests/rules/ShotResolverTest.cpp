@@ -88,7 +88,7 @@ struct Cell {
   BUBBLE_TYPE type = TYPE_NORMAL;
 };
 
-struct Case {
+struct ResolverCase {
   const char* name;
   Board board;
   BUBBLE_COLOR shot;
@@ -98,7 +98,7 @@ struct Case {
   std::vector<int32_t> draws = {};
 };
 
-void check(const Case& c, ShotPlayState play = playState()) {
+void check(const ResolverCase& c, ShotPlayState play = playState()) {
   SCOPED_TRACE(c.name);
   ScriptedRandom random(c.draws);
   ShotResult result = resolveShot(c.board, c.shot, landsAt(c.lands), play, random);
@@ -119,7 +119,7 @@ void check(const Case& c, ShotPlayState play = playState()) {
 int32_t entry(int i) { return static_cast<int32_t>(static_cast<unsigned>(i * 2 + 1) * (1u << 28)); }
 
 TEST(ShotResolver, LandingNextToBombsPaintAndInfect) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Paint recolours its plain neighbours (not the star), then goes with the shot: 20 points.
       {"paint", boardOf({"1 19 2*", " . 1"}), COLOR_3, {1, 0},
        {{{0, 0}, 3}, {{0, 1}, -1}, {{0, 2}, 2, TYPE_STAR}, {{1, 1}, 3}, {{1, 0}, -1}}, 20},
@@ -138,33 +138,33 @@ TEST(ShotResolver, LandingNextToBombsPaintAndInfect) {
       // Without infect the same three pop.
       {"no infect", boardOf({"3 3 5"}), COLOR_3, {1, 1}, {{{0, 0}, -1}, {{0, 2}, 5}}, 30 + getPopBonus(3)},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, MysteryDrawsItsColourFromTheShooterList) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Touched by the landing: recoloured at once, so it can join the match (entry 2 = colour 2).
       {"landing", boardOf({"2 18 . ."}), COLOR_1, {1, 1}, {{{0, 0}, 2}, {{0, 1}, 2}, {{1, 1}, 1}}, 0, {entry(2)}},
       // Beside a popped bubble: it draws when that bubble's fade ends (entry 3 = colour 3).
       {"removal", boardOf({"1 1 18 . 0", " . . . ."}), COLOR_1, {1, 0}, {{{0, 2}, 3}}, 30 + getPopBonus(3),
        {entry(3)}},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, NeighboursReactWhenABubbleLeaves) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Absorb takes the colour of the bubble that left beside it.
       {"absorb", boardOf({"4 4 9 1"}), COLOR_4, {1, 0}, {{{0, 2}, 4}}, 30 + getPopBonus(3)},
       // Fragile breaks (uncounted) when a neighbour pops; a row bomb's own leaving breaks none.
       {"fragile", boardOf({"4 4 21 1", " . . . ."}), COLOR_4, {1, 0}, {{{0, 2}, -1}, {{0, 3}, 1}},
        30 + getPopBonus(3) + 10},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, TheEndOfAShotAdvancesTheBoard) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Nothing pops; then each kind acts once.
       {"countdown ticks", boardOf({"16:3 0"}), COLOR_5, {1, 1}, {{{0, 0}, COLOR_COUNTDOWN}}, 0},
       // The converter's first basic neighbour is the shot below it, not the changing one beside it.
@@ -175,7 +175,7 @@ TEST(ShotResolver, TheEndOfAShotAdvancesTheBoard) {
       {"boxes toggle", boardOf({"3x 4o"}), COLOR_5, {1, 1}, {{{0, 0}, 3, TYPE_BOX_OPEN}, {{0, 1}, 4, TYPE_BOX_CLOSED}},
        0},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 // Counts, shots and the win, read from the result's play state and events.
