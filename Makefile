@@ -11,6 +11,10 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
+# A build folder made here is a Ninja one: ninja starts a target's units as soon as what they
+# compile against exists, where make's files wait for every target it links to, which leaves cores
+# idle. A folder configured before keeps the generator it has.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
@@ -20,7 +24,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_LIBRARY_ONLY_DIR=$(abspath $(LIB_BUILD)) $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(BUILD)) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_LIBRARY_ONLY_DIR=$(abspath $(LIB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
@@ -31,7 +35,7 @@ build: deps
 # The builds made only to be tested compile in batches (BUBBLE_UNITY), and the sanitizer build takes
 # the normal build's asset tree instead of drawing the same one again with sanitized tools.
 test: build library
-	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON -DBUBBLE_UNITY=ON \
+	$(CONFIGURE) $(call generator,$(ASAN_BUILD)) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON -DBUBBLE_UNITY=ON \
 	  -DBUBBLE_ASSET_TREE=$(abspath $(BUILD))/assets $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ctest --output-on-failure -j$(JOBS)
@@ -67,11 +71,11 @@ library: library-config
 	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
-	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON -DBUBBLE_UNITY=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(LIB_BUILD)) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON -DBUBBLE_UNITY=ON $(CMAKE_FLAGS)
 
 # The bridge and its threaded test under ThreadSanitizer.
 tsan: deps
-	$(CONFIGURE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF -DBUBBLE_UNITY=ON \
+	$(CONFIGURE) $(call generator,$(TSAN_BUILD)) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF -DBUBBLE_UNITY=ON \
 	  $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_bridge
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
@@ -120,13 +124,13 @@ fuzz: build fuzz-build
 # and prints it cut down to the fewest lines that still fail. Not part of `make test`.
 FUZZ_JOBS ?= 4
 fuzz-driver: deps
-	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(ASAN_BUILD)) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target bubble-sim
 	python3 scripts/fuzz-driver.py --sim $(ASAN_BUILD)/bin/bubble-sim --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
 	  --out $(ASAN_BUILD)/fuzz-driver
 
 fuzz-build:
-	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF \
+	CC=clang CXX=clang++ $(CONFIGURE) $(call generator,$(FUZZ_BUILD)) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF \
 	  -DBUBBLE_UNITY=ON
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
@@ -136,7 +140,7 @@ WEB ?= build/web
 WEB_BUILD ?= build/web-build
 WASM_LIBS ?= build/wasm-libs
 web: deps
-	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(BUILD)) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target assets
 	JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS)
 	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS) $(BUILD)/bin/bubble-artgen
