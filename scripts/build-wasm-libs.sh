@@ -163,8 +163,23 @@ build_sqlite3() {
   cp sqlite3.h "$prefix/include/"
 }
 
+# emcc compiles a C unit by running clang with the flags `emcc --cflags` prints (the object comes
+# out the same, byte for byte), after starting its own Python, which costs about as much as a small
+# unit's compile. OpenSSL's 600 units go to that clang directly.
+wasm_clang() {
+  local probe clang
+  probe=$(mktemp -d)
+  echo 'int probe;' >"$probe/probe.c"
+  clang=$(emcc -v -c "$probe/probe.c" -o "$probe/probe.o" 2>&1 | sed -n 's/^ *"\([^"]*\)" -target wasm32.*/\1/p')
+  rm -rf "$probe"
+  [[ -x $clang ]] || { echo "build-wasm-libs: cannot tell which clang emcc runs" >&2; return 1; }
+  echo "$clang $(emcc --cflags)"
+}
+
 # --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
 build_openssl() {
+  local cc
+  cc=$(wasm_clang)
   cd "$src/openssl"
   # The game needs AES, SHA-256, HMAC and random bytes through the default provider; leaving out
   # the other algorithms halves the build and a quarter of the page's code.
@@ -175,8 +190,8 @@ build_openssl() {
     no-blake2 no-ocb no-siv no-cmac no-gost no-srtp no-ssl3 no-tls no-dtls no-psk \
     --prefix=/wasm --openssldir=/ssl  # fixed: the paths are written into the library
   # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
-  emmake make -j"$jobs" CROSS_COMPILE= build_generated
-  emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
+  emmake make -j"$jobs" CROSS_COMPILE= CC="$cc" build_generated
+  emmake make -j"$jobs" CROSS_COMPILE= CC="$cc" libcrypto.a
   cp libcrypto.a "$prefix/lib/"
   rm -rf "$prefix/include/openssl"
   cp -r include/openssl "$prefix/include/"
