@@ -16,7 +16,7 @@ CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
 # idle. A folder configured before keeps the generator it has.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
+.PHONY: all deps build test wasm-libs-early test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels
 
 all: build
 
@@ -34,7 +34,7 @@ build: deps
 # ThreadSanitizer, every fuzz target for a few seconds (side by side) and the page.
 # The builds made only to be tested compile in batches (BUBBLE_UNITY), and the sanitizer build takes
 # the normal build's asset tree instead of drawing the same one again with sanitized tools.
-test: build library
+test: deps wasm-libs-early build library
 	$(CONFIGURE) $(call generator,$(ASAN_BUILD)) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON -DBUBBLE_UNITY=ON \
 	  -DBUBBLE_ASSET_TREE=$(abspath $(BUILD))/assets $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
@@ -44,6 +44,13 @@ test: build library
 	$(MAKE) --no-print-directory tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_PARALLEL=1
 	$(MAKE) --no-print-directory test-web
+
+# The page's libraries build from the start of `make test`, at the lowest priority, in the moments
+# its other builds and tests leave a core idle; the page's build waits for that run (the script
+# lets one run at a time use its cache) and builds again whatever it did not finish.
+wasm-libs-early: deps
+	mkdir -p $(WASM_LIBS)
+	nice -n 19 env JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS) >$(WASM_LIBS)/early.log 2>&1 &
 
 # The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
 # with Debian's GCC and glibc, every test and golden replay run under qemu-user (scripts/test-arm.sh;

@@ -63,7 +63,7 @@ done
 log=$cache/build.log
 say() { echo "build-phone-libs: $*" | tee -a "$log"; }
 : >>"$log"
-say "$(date -u +%FT%TZ) target $target, CC $CC ($("$CC" --version | head -n1))"
+say "$(date -u +%FT%TZ) target $target, CC $CC ($("$CC" --version | sed -n 1p))"
 
 # --- sources ---------------------------------------------------------------------------------
 source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
@@ -73,7 +73,7 @@ prefix=$cache/prefix
 stamps=$cache/stamps
 src=$cache/src
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$stamps" "$src"
-compiler=$("$CC" --version | head -n1)
+compiler=$("$CC" --version | sed -n 1p)
 declare -A version
 todo=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,10 @@ cache=${1:-build/wasm-libs}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 jobs=${JOBS:-$(nproc)}
+# One run at a time in a cache: a second one (`make test` starts a run early, beside its other
+# builds, and the page's build asks again) waits for the first, then finds its stamps.
+exec 9>"$cache/.lock"
+flock 9
 
 # Source package and the upstream release it must be (a prefix of the version: openssl follows the
 # 3.0 series, whose releases are security releases).
@@ -43,7 +47,8 @@ prefix=$cache/prefix
 # CACHE/stamps is removed).
 stamps=$cache/stamps
 mkdir -p "$stamps"
-compiler=$(emcc --version | head -n1)
+# sed reads to the end: emcc fails on a pipe that head closed early, which stops this script.
+compiler=$(emcc --version | sed -n 1p)
 # A stamp reads "NAME=VERSION COMPILER": the version it was built from, within its pinned release.
 stamped() {
   local name=$1 release=$2 line
