@@ -195,8 +195,21 @@ void swipe(float dx) {
   dispatcher.dispatchTouch(EventDispatcher::TouchPhase::Ended, to);
 }
 
-void onKey(KeyCode key) {
+// Enter and Space press on their release, and only where they went down: pressed on the key's
+// way down, a button that closes a dialog over the game would uncover the board before the game
+// screen hears the same key, which would then fire a shot.
+WeakPtr<Node> pressedIn;
+
+void onKey(KeyCode key, bool pressed) {
   Node* root = focusRoot();
+  bool confirm = key == KeyCode::Enter || key == KeyCode::Space;
+  if (confirm) {
+    Node* began = pressedIn.get();
+    pressedIn = pressed ? WeakPtr<Node>(root) : WeakPtr<Node>();
+    if (pressed || !root || began != root) return;
+  } else if (!pressed) {
+    return;
+  }
   if (!root) return;
   followRoot();
   std::vector<Node*> nodes = candidates(root);
@@ -246,7 +259,8 @@ void KeyboardFocus::install() {
   auto& dispatcher = Director::getInstance().getEventDispatcher();
   if (listener) dispatcher.removeEventListener(listener.get());
   listener.reset(EventListenerKeyboard::create());
-  listener->onKeyPressed = [](KeyCode key, Event*) { onKey(key); };
+  listener->onKeyPressed = [](KeyCode key, Event*) { onKey(key, true); };
+  listener->onKeyReleased = [](KeyCode key, Event*) { onKey(key, false); };
   dispatcher.addEventListenerWithFixedPriority(listener.get(), 1);
 }
 

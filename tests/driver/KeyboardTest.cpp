@@ -169,4 +169,16 @@ TEST_F(Keyboard, TheFocusFollowsTheDialogsItOpens) {
   for (json_t* a : answers) json_decref(a);
 }
 
+// The key that presses "Close" on the settings over the board closes them and fires nothing
+// (pressed on its way down, the button uncovered the board before the game heard the key).
+TEST_F(Keyboard, EnterOnADialogOverTheBoardFiresNothing) {
+  auto answers = run("--seed 1", {"play 1", "key back", "frames 30", "key enter", "key enter", "frames 60",
+                                  "state"});
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(screen(answers[6]), "GameScene/");
+  EXPECT_EQ(number(answers[6], "shotCount"), 0);
+  EXPECT_EQ(number(answers[6], "leftBubbleCount"), 25);
+  for (json_t* a : answers) json_decref(a);
+}
+
 }  // namespace
