@@ -169,9 +169,22 @@ TEST_F(Keyboard, TheFocusFollowsTheDialogsItOpens) {
   for (json_t* a : answers) json_decref(a);
 }
 
-// The key that presses "Close" on the settings over the board closes them and fires nothing
+// The key that presses a button which uncovers the board fires nothing: not the second press of
+// a double press on "Play", nor the key that presses "Close" on the settings over the board
 // (pressed on its way down, the button uncovered the board before the game heard the key).
 TEST_F(Keyboard, EnterOnADialogOverTheBoardFiresNothing) {
+  // A double press of Enter on "Play": the second press lands on the new board within the
+  // double-tap interval and fires nothing; a press after it fires.
+  {
+    auto answers = run("--seed 1", {"start", "frames 120", "key right", "key enter", "frames 30", "key enter",
+                                    "frames 6", "key enter", "frames 60", "state", "key enter", "frames 30", "state"});
+    ASSERT_EQ(answers.size(), 13u);
+    EXPECT_EQ(screen(answers[9]), "GameScene/");
+    EXPECT_EQ(number(answers[9], "shotCount"), 0);
+    EXPECT_FALSE(json_is_true(json_object_get(answers[9], "levelStarted")));
+    EXPECT_EQ(number(answers[12], "shotCount"), 1);
+    for (json_t* a : answers) json_decref(a);
+  }
   auto answers = run("--seed 1", {"play 1", "key back", "frames 30", "key enter", "key enter", "frames 60",
                                   "state"});
   ASSERT_EQ(answers.size(), 7u);
