@@ -15,23 +15,7 @@ using engine::Vec2;
 
 Board boardOf(const GameScene& game) { return game.boardValue(); }
 
-ShotPlayState playStateOf(const PlayState& state) {
-  ShotPlayState play;
-  play.score = state.score;
-  play.starsLeft = state.starsLeft;
-  play.shotsLeft = state.leftBubbleCount;
-  for (const std::string& entry : state.shotColors) {
-    play.shooterEntries.push_back(parseLenientInt(entry.c_str()));
-    play.listColors.push_back(std::atoi(entry.c_str()));
-  }
-  int count = static_cast<int>(state.shotColors.size());
-  play.shotColorIndex = count > 0 ? (state.shotColorIndex + 1) % count : 0;
-  play.readyBubble = true;
-  play.waitBubble = state.hasWait;
-  play.boardLayerY = state.boardLayerY;
-  play.finished = state.finished;
-  return play;
-}
+ShotPlayState playStateOf(const PlayState& state) { return GameScene::shotPlayStateFor(state); }
 
 uint64_t boardHash(const Board& board) {
   uint64_t h = 1469598103934665603ULL;

@@ -157,7 +157,18 @@ TEST(ShotResolver, NeighboursReactWhenABubbleLeaves) {
       // Absorb takes the colour of the bubble that left beside it.
       {"absorb", boardOf({"4 4 9 1"}), COLOR_4, {1, 0}, {{{0, 2}, 4}}, 30 + getPopBonus(3)},
       // Fragile breaks (uncounted) when a neighbour pops; a row bomb's own leaving breaks none.
-      {"fragile", boardOf({"4 4 21 1", " . . . ."}), COLOR_4, {1, 0}, {{{0, 2}, -1}, {{0, 3}, 1}},
+      {"fragile",
+       boardOf({"4 4 21 1", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 1}},
+       30 + getPopBonus(3) + 10},
+      // A fragile bubble's own breaking breaks no fragile neighbour.
+      {"fragile beside fragile",
+       boardOf({"4 4 21 21", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 21}},
        30 + getPopBonus(3) + 10},
   };
   for (const Case& c : cases) check(c);
@@ -205,6 +216,18 @@ TEST(ShotResolver, SignsPenaltiesAndTheWin) {
       EXPECT_EQ(result.events.back().kind, ShotEventKind::Won);
     }
   }
+}
+
+// A shield takes the first hit and turns normal; the next removal takes the bubble.
+TEST(ShotResolver, AShieldHoldsOnceThenPops) {
+  Board board = boardOf({"1 2s 3 4"});
+  ScriptedRandom random;
+  ShotResult first = resolveShot(board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  ASSERT_TRUE(first.board.at({0, 1}).occupied());
+  EXPECT_EQ(first.board.at({0, 1}).type, TYPE_NORMAL);
+  first.board.clear({1, 1});
+  ShotResult second = resolveShot(first.board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  EXPECT_FALSE(second.board.at({0, 1}).occupied());
 }
 
 TEST(ShotResolver, FlightBreaksAndSwallows) {
