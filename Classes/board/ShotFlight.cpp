@@ -46,6 +46,8 @@ bool touched(const Board& board, const std::vector<FlightBreak>& breaks, Vec2 p,
 
 }  // namespace
 
+bool shotTouches(const Board& board, Vec2 p, RowCol* hit) { return touched(board, {}, p, hit); }
+
 Flight flyShot(const Board& board, Vec2 start, Vec2 direction, int maxSteps) {
   Flight flight;
   ShotInFlight shot{start, direction};

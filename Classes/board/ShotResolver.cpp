@@ -6,8 +6,11 @@
 #include <functional>
 
 #include "Classes/board/BoardFalling.h"
+#include "Classes/board/BoardSnapping.h"
 #include "Classes/board/ScoreRules.h"
 #include "Classes/board/ShotRules.h"
+
+using engine::Vec2;
 
 namespace {
 
@@ -39,52 +42,44 @@ class Timeline : public ShotBoard {
     result_.play = play;
   }
 
+  // The shot along a flight worked out beforehand (the board cannot change before the landing).
   ShotResult run(BUBBLE_COLOR color, const Flight& flight) {
-    for (const FlightBreak& b : flight.breaks) {
-      double at = (b.step - flight.steps) * kFlightInterval;
-      result_.breakSteps.push_back(schedule(at, [this, b] {
-        popped_ = 0;
-        if (b.contact == ShotContact::Swallow) {
-          add(ShotEventKind::Swallowed, b.cell);
-          removeOne(b.cell);
-        } else {
-          add(ShotEventKind::Pierced, b.cell);
-          if (b.contact == ShotContact::Detonate) {
-            detonate(b.cell);
-          } else {
-            removeOne(b.cell);
-          }
-        }
-      }));
-    }
-    result_.landingStep = schedule(0, [this, color, flight] {
-      popped_ = 0;
-      if (flight.end == Flight::Landed) {
-        shotCell_ = flight.cell;
-        shotColor_ = color;
-        board().put(flight.cell, color, TYPE_NORMAL);
-        shotAge_ = board().at(flight.cell).age;
-        add(ShotEventKind::Landed, flight.cell).color = color;
-        landShot(*this, flight.cell, color);
-      } else if (flight.end == Flight::Lost) {
-        add(ShotEventKind::Lost, {});
+    result_.flight = flight;
+    for (const FlightBreak& b : flight.breaks) breakAt(b);
+    return land(color);
+  }
+
+  // The shot flown step by step on the timeline's clock: what the bubbles broken on the way set
+  // off before the shot gets there (a fragile neighbour breaking, an absorbing one taking the
+  // pierceable colour, a mystery one drawing its colour) is what the rest of the flight meets.
+  ShotResult fly(BUBBLE_COLOR color, Vec2 start, Vec2 direction, int maxSteps) {
+    Flight& flight = result_.flight;
+    ShotInFlight shot{start, direction};
+    for (int step = 1; step <= maxSteps; ++step) {
+      flight.steps = step;
+      runBefore(flightTime(step));
+      advanceShot(shot, board().windowWidth);
+      RowCol hit;
+      bool top = reachesTopLine(shot.position, board().boardHeight);
+      if (!top && !shotTouches(board(), shot.position, &hit)) continue;
+      ShotContact contact = top ? ShotContact::Rest : shotContactWith(board().at(hit).color);
+      if (contact != ShotContact::Rest) {
+        FlightBreak b{hit, contact, step};
+        flight.breaks.push_back(b);
+        breakAt(b);
+        if (contact != ShotContact::Swallow) continue;
+        flight.end = Flight::Swallowed;
+        break;
       }
-      finishShot();
-    });
-    while (!queue_.empty()) {
-      auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
-        return a.at != b.at ? a.at < b.at : a.id < b.id;
-      });
-      Pending step = std::move(*next);
-      queue_.erase(next);
-      now_ = step.at;
-      current_ = step.id;
-      result_.steps[static_cast<size_t>(step.id)].first = result_.events.size();
-      step.run();
-      result_.steps[static_cast<size_t>(step.id)].end = result_.events.size();
+      RowCol cell = getAdjustBubbleRowCol(board(), shot.position, shot.velocity, board().boardHeight,
+                                          board().windowWidth);
+      if (!board().occupied(cell)) {  // else no room behind the shot: it is lost
+        flight.cell = cell;
+        flight.end = Flight::Landed;
+      }
+      break;
     }
-    result_.popped = poppedTotal_;
-    return std::move(result_);
+    return land(color);
   }
 
   // ShotBoard
@@ -176,10 +171,94 @@ class Timeline : public ShotBoard {
   ShotPlayState& play() { return result_.play; }
   bool shotStillThere() const { return shotAge_ >= 0 && result_.board.at(shotCell_).age == shotAge_; }
 
+  // Seconds from the shot's leaving to its flight step `step`.
+  static double flightTime(int step) { return step * kFlightInterval; }
+
+  // A bubble broken at its flight step, after whatever came due before that step.
+  void breakAt(const FlightBreak& b) {
+    double at = flightTime(b.step);
+    runBefore(at);
+    result_.breakSteps.push_back(runNow(at, [this, b] {
+      popped_ = 0;
+      if (b.contact == ShotContact::Swallow) {
+        add(ShotEventKind::Swallowed, b.cell);
+        removeOne(b.cell);
+      } else {
+        add(ShotEventKind::Pierced, b.cell);
+        if (b.contact == ShotContact::Detonate) {
+          detonate(b.cell);
+        } else {
+          removeOne(b.cell);
+        }
+      }
+    }));
+  }
+
+  // The shot comes to rest (or goes) at its last flight step; then everything that follows, and
+  // the times made relative to the landing.
+  ShotResult land(BUBBLE_COLOR color) {
+    const Flight flight = result_.flight;
+    double at = flightTime(flight.steps);
+    runBefore(at);
+    result_.landingStep = runNow(at, [this, color, flight] {
+      popped_ = 0;
+      if (flight.end == Flight::Landed) {
+        shotCell_ = flight.cell;
+        shotColor_ = color;
+        board().put(flight.cell, color, TYPE_NORMAL);
+        shotAge_ = board().at(flight.cell).age;
+        add(ShotEventKind::Landed, flight.cell).color = color;
+        landShot(*this, flight.cell, color);
+      } else if (flight.end == Flight::Lost) {
+        add(ShotEventKind::Lost, {});
+      }
+      finishShot();
+    });
+    runBefore(INFINITY);
+    for (ShotEvent& e : result_.events) e.at -= at;
+    result_.popped = poppedTotal_;
+    return std::move(result_);
+  }
+
+  // Times closer than this are the same moment: the step made first comes first. A flight step
+  // comes before the other steps of its moment, as the game's frame runs the flight first.
+  static constexpr double kSameMoment = 1e-9;
+
+  // Runs the pending steps due before `limit`, in time order.
+  void runBefore(double limit) {
+    while (!queue_.empty()) {
+      auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
+        return std::fabs(a.at - b.at) >= kSameMoment ? a.at < b.at : a.id < b.id;
+      });
+      if (next->at >= limit - kSameMoment) return;
+      Pending step = std::move(*next);
+      queue_.erase(next);
+      runStep(step.id, step.at, step.run);
+    }
+  }
+
+  int runNow(double at, const std::function<void()>& run) {
+    int id = newStep();
+    runStep(id, at, run);
+    return id;
+  }
+
+  void runStep(int id, double at, const std::function<void()>& run) {
+    now_ = at;
+    current_ = id;
+    result_.steps[static_cast<size_t>(id)].first = result_.events.size();
+    run();
+    result_.steps[static_cast<size_t>(id)].end = result_.events.size();
+  }
+
+  int newStep() {
+    result_.steps.emplace_back();
+    return static_cast<int>(result_.steps.size()) - 1;
+  }
+
   // A step of the timeline at `at`; its number, in the order steps are made, breaks ties.
   int schedule(double at, std::function<void()> run) {
-    int id = static_cast<int>(result_.steps.size());
-    result_.steps.emplace_back();
+    int id = newStep();
     queue_.push_back({at, id, std::move(run)});
     return id;
   }
@@ -413,4 +492,10 @@ ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, const Flight& fli
                        RandomSource& random) {
   Timeline timeline(board, play, random);
   return timeline.run(color, flight);
+}
+
+ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, Vec2 start, Vec2 direction,
+                       const ShotPlayState& play, RandomSource& random, int maxSteps) {
+  Timeline timeline(board, play, random);
+  return timeline.fly(color, start, direction, maxSteps);
 }

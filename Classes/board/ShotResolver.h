@@ -1,10 +1,13 @@
-// A whole shot resolved on values: given the board, the shot (its colour and its flight), the play
-// state it needs and an explicit random source, the new board and play state and the ordered list
-// of what happened, each at the time after the landing at which the game shows it. The order of
-// the game's delayed steps is kept: removals end 0.05 s apart after 0.2 s of fading, the signs of
-// poison and energy count 0.5 s after their removal began, a die's penalty 1.4 s after, the pop
-// bonus and the fall check come 0.05 s a popped bubble + 0.7 s after the landing, the drop bonus
-// 1 s later when something fell, then the board advances. Random draws happen in that order.
+// A whole shot resolved on values, the one place its rules are played: given the board, the shot
+// (its colour, and where it leaves for or the flight it took), the play state it needs and an
+// explicit random source, the new board and play state and the ordered list of what happened,
+// each at the time after the landing at which the game shows it. The game screen resolves every
+// shot it fires and then only shows these events; the bot resolves candidate shots on copies.
+// The order of the game's delayed steps is kept: a flight step every 0.0125 s, removals end 0.05 s
+// apart after 0.2 s of fading, the signs of poison and energy count 0.5 s after their removal
+// began, a die's penalty 1.4 s after, the pop bonus and the fall check come 0.05 s a popped bubble
+// + 0.7 s after the landing, the drop bonus 1 s later when something fell, then the board
+// advances. Random draws happen in that order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +93,7 @@ struct ShotEvent {
 struct ShotResult {
   Board board;
   ShotPlayState play;
+  Flight flight;  // as the shot flew
   std::vector<ShotEvent> events;
   // Where each step's events lie in `events`, by step number: [first, end).
   struct Range {
@@ -110,3 +114,8 @@ struct ShotResult {
 // The shot of `color` that flew `flight` over `board`. `random` is drawn in the game's order.
 ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, const Flight& flight, const ShotPlayState& play,
                        RandomSource& random);
+// The shot of `color` fired from `start` along the unit vector `direction`, flown on the same clock
+// as what it sets off: a bubble it breaks on the way may change the board before the shot gets
+// further (result.flight is the flight as it went). Gives up (lost) after maxSteps.
+ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, engine::Vec2 start, engine::Vec2 direction,
+                       const ShotPlayState& play, RandomSource& random, int maxSteps = 5000);

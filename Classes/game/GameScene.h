@@ -333,8 +333,7 @@ class GameScene : public engine::Layer,
   std::vector<engine::Label*> shownScoreLabels_;  // handed out by popScoreLabel, not yet back
   engine::Label* bonusLabel = nullptr;
 
-  // The shot under way: its flight, the resolver's outcome, and where the showing of it stands.
-  Flight flight_;
+  // The shot under way: the resolver's outcome, and where the showing of it stands.
   std::shared_ptr<const ShotResult> shot_;
   int flightStep_ = 0;
   size_t nextBreak_ = 0;

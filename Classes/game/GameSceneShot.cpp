@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Classes/board/ShotFlight.h"
 #include "Classes/game/GameScene.h"
 #include "Classes/services/GameData.h"
 #include "Classes/services/StageTable.h"
@@ -60,10 +59,9 @@ ShotPlayState GameScene::shotPlayStateFor(const PlayState& state) {
 void GameScene::resolveFiredShot(Vec2 direction) {
   Board now = boardValue();
   ShotPlayState play = shotPlayStateFor(state());
-  flight_ = flyShot(now, readyBubble->getPosition(), direction);
   EngineRandom48 random;
   shot_ = std::make_shared<const ShotResult>(
-      resolveShot(now, readyBubble->getBubbleColor(), flight_, play, random));
+      resolveShot(now, readyBubble->getBubbleColor(), readyBubble->getPosition(), direction, play, random));
   flightStep_ = 0;
   nextBreak_ = 0;
   landedShot_.reset();
@@ -78,13 +76,14 @@ void GameScene::onUpdate(float) {
   shotVelocity = shot.velocity;
   ++flightStep_;
   std::shared_ptr<const ShotResult> result = shot_;
-  while (nextBreak_ < flight_.breaks.size() && flight_.breaks[nextBreak_].step <= flightStep_) {
+  const Flight& flight = result->flight;
+  while (nextBreak_ < flight.breaks.size() && flight.breaks[nextBreak_].step <= flightStep_) {
     poppedCount = 0;
     playStep(result, result->breakSteps[nextBreak_++], nullptr);
   }
-  if (flightStep_ < flight_.steps) return;
+  if (flightStep_ < flight.steps) return;
   poppedCount = 0;
-  if (flight_.end == Flight::Swallowed) readyBubble->removeFromParent();
+  if (flight.end == Flight::Swallowed) readyBubble->removeFromParent();
   playStep(result, result->landingStep, nullptr);
 }
 

@@ -61,7 +61,12 @@ ShotOutcome predictShot(const Board& board, const ShotPlayState& play, const Ran
     if (it != cache->end()) return it->second;
   }
   Random48 draws = random;
-  ShotResult result = resolveShot(board, color, flight, play, draws);
+  // Without a break on the way nothing can change the board before the landing, and the flight
+  // worked out for the key is the one the shot flies; else it is flown on the resolver's clock.
+  ShotResult result = flight.breaks.empty()
+                          ? resolveShot(board, color, flight, play, draws)
+                          : resolveShot(board, color, aim.start, aim.direction, play, draws);
+  flight = result.flight;
   ShotOutcome out;
   out.landed = flight.end == Flight::Landed;
   out.swallowed = flight.end == Flight::Swallowed;

@@ -3,12 +3,13 @@
 // points, shots and random draws that follow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Classes/board/ShotResolver.h"
 #include "Classes/board/ScoreRules.h"
+#include "Classes/board/ShotResolver.h"
 
 namespace {
 
@@ -242,6 +243,37 @@ TEST(ShotResolver, FlightBreaksAndSwallows) {
   ASSERT_EQ(flight.end, Flight::Landed);
   EXPECT_EQ(flight.breaks.size(), 1u);  // pierced (2, 5) on the way
   EXPECT_FALSE(board.occupied(flight.cell));  // beside the bubble it touched
+}
+
+// Flown on the timeline's clock, the rest of a flight meets what a break on the way set off.
+TEST(ShotResolver, WhatABreakSetsOffMeetsTheRestOfTheFlight) {
+  // Up and to the left: the shot pierces (3, 2), bounces off the left wall and comes back past
+  // (2, 3), which has taken the pierceable colour from it by then.
+  Board board = boardOf({"1 1 1 1 1 1 1 1 1 1 1", "", ". . . 9", ". . 8"});
+  board.boardHeight = getRowHeight(14);
+  double radians = 158.1 * M_PI / 180;
+  engine::Vec2 start(35, 20);
+  engine::Vec2 direction =
+      engine::Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))).normalized();
+  ScriptedRandom worked, flown;
+  // Worked out on the board as it stood, the flight ends against (2, 3).
+  Flight before = flyShot(board, start, direction);
+  ASSERT_EQ(before.breaks.size(), 1u);
+  EXPECT_EQ(before.cell, (RowCol{1, 2}));
+  ShotResult stale = resolveShot(board, COLOR_2, before, playState(), worked);
+  EXPECT_TRUE(stale.board.at({2, 3}).occupied());
+  ShotResult result = resolveShot(board, COLOR_2, start, direction, playState(), flown);
+  ASSERT_EQ(result.flight.breaks.size(), 2u);
+  EXPECT_EQ(result.flight.breaks[1].cell, (RowCol{2, 3}));
+  EXPECT_EQ(result.flight.end, Flight::Landed);
+  EXPECT_EQ(result.flight.cell, (RowCol{1, 3}));
+  EXPECT_FALSE(result.board.at({2, 3}).occupied());
+  EXPECT_EQ(result.play.score - playState().score, 20);  // the two broken bubbles
+  // Each break is a step of its own, at its flight step, before the landing.
+  ASSERT_EQ(result.breakSteps.size(), 2u);
+  const ShotEvent& second = result.events[result.steps[static_cast<size_t>(result.breakSteps[1])].first];
+  EXPECT_EQ(second.kind, ShotEventKind::Pierced);
+  EXPECT_NEAR(second.at, (result.flight.breaks[1].step - result.flight.steps) * 0.0125, 1e-9);
 }
 
 }  // namespace
