@@ -302,7 +302,8 @@ void GameScene::playEvent(const std::shared_ptr<const ShotResult>& result, const
       addBubbleCount(e.amount);
       break;
     case ShotEventKind::ShooterFilled:
-      fillShooter(e.amount, e.color);
+      // An energy sign that counts after the level was given up fills nothing.
+      if (e.step == result->landingStep || isGameOpen()) fillShooter(e.amount, e.color);
       break;
     case ShotEventKind::RemovalsWait: {
       poppedCount = e.amount;
@@ -361,8 +362,6 @@ void GameScene::countShot() {
 }
 
 void GameScene::fillShooter(int slot, BUBBLE_COLOR color) {
-  // An energy sign that counts after the level was given up fills nothing.
-  if (!isGameOpen() && slot == 0) return;
   Bubble*& place = slot == 0 ? readyBubble : waitBubble;
   if (place) return;
   place = createBubble(color, TYPE_NORMAL);
