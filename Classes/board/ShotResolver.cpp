@@ -495,7 +495,12 @@ ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, const Flight& fli
 }
 
 ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, Vec2 start, Vec2 direction,
-                       const ShotPlayState& play, RandomSource& random, int maxSteps) {
+                       const ShotPlayState& play, RandomSource& random, int maxSteps, const Flight* worked) {
   Timeline timeline(board, play, random);
+  // The first thing a break sets off is its fade's end: a flight that lands before then meets
+  // nothing but the board it was worked out on.
+  if (worked && (worked->breaks.empty() ||
+                 (worked->steps - worked->breaks.front().step) * kFlightInterval <= kFade + 1e-9))
+    return timeline.run(color, *worked);
   return timeline.fly(color, start, direction, maxSteps);
 }

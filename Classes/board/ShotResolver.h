@@ -116,6 +116,9 @@ ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, const Flight& fli
                        RandomSource& random);
 // The shot of `color` fired from `start` along the unit vector `direction`, flown on the same clock
 // as what it sets off: a bubble it breaks on the way may change the board before the shot gets
-// further (result.flight is the flight as it went). Gives up (lost) after maxSteps.
+// further (result.flight is the flight as it went). Gives up (lost) after maxSteps. `worked`, the
+// same shot's flyShot on the same board, saves flying again when nothing a break sets off can come
+// before its landing.
 ShotResult resolveShot(const Board& board, BUBBLE_COLOR color, engine::Vec2 start, engine::Vec2 direction,
-                       const ShotPlayState& play, RandomSource& random, int maxSteps = 5000);
+                       const ShotPlayState& play, RandomSource& random, int maxSteps = 5000,
+                       const Flight* worked = nullptr);

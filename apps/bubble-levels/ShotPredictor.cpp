@@ -61,11 +61,9 @@ ShotOutcome predictShot(const Board& board, const ShotPlayState& play, const Ran
     if (it != cache->end()) return it->second;
   }
   Random48 draws = random;
-  // Without a break on the way nothing can change the board before the landing, and the flight
-  // worked out for the key is the one the shot flies; else it is flown on the resolver's clock.
-  ShotResult result = flight.breaks.empty()
-                          ? resolveShot(board, color, flight, play, draws)
-                          : resolveShot(board, color, aim.start, aim.direction, play, draws);
+  // The flight worked out for the key is the one the shot flies unless a break's consequences
+  // come before its landing.
+  ShotResult result = resolveShot(board, color, aim.start, aim.direction, play, draws, 5000, &flight);
   flight = result.flight;
   ShotOutcome out;
   out.landed = flight.end == Flight::Landed;
