@@ -117,6 +117,11 @@ inline void shoot(GameScene* game, float degrees) {
 
 constexpr double kFrameSeconds = 1.0 / 60;
 
+inline double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // Frame times of a run, reported as shares of a frame: the mean, the 99th percentile and the
 // worst (on a shared machine the worst is often a preemption, the percentile is the figure).
 class FrameTimes {

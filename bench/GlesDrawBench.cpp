@@ -27,9 +27,11 @@
 
 #include "Classes/screens/LevelLayer.h"
 #include "bench/BenchEnvironment.h"
+#include "bench/DrawnBoard.h"
 #include "engine/actions/Action.h"
 #include "engine/backends/egl/EglOffscreen.h"
 #include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlTexture.h"
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/HeadlessPlatform.h"
 #include "engine/backends/images/PngImage.h"
@@ -43,7 +45,8 @@ namespace {
 
 using namespace engine;
 
-constexpr int kRows = 150;
+using bench::PlacedBubble;
+
 constexpr int kWidth = 640, kHeight = 1138;
 
 // A headless platform that draws through the OpenGL ES renderer.
@@ -56,26 +59,16 @@ class GlesPlatform : public HeadlessPlatform {
   GlesRenderer& renderer_;
 };
 
-struct Placed {
-  Rect source;  // sheet pixels
-  float x, y;   // design units, the sprite's centre in the board
-};
-
 // The floor: the same quads in plain GLES, one texture, one buffer, one draw call a frame.
 class Floor {
  public:
-  Floor(const std::vector<Placed>& sprites, float boardY) : sprites_(sprites), boardY_(boardY) {
+  Floor(const std::vector<PlacedBubble>& sprites, float boardY) : sprites_(sprites), boardY_(boardY) {
     PngImage sheet;
     std::string error;
     if (!sheet.load(FileUtils::getInstance()->fullPathForFilename("bubbles.png"), &error)) return;
     sheetWidth_ = static_cast<float>(sheet.width);
     sheetHeight_ = static_cast<float>(sheet.height);
-    glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture_ = newClampedTexture(GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sheet.width, sheet.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  sheet.pixels.data());
     const char* vertex = "#version 100\nattribute vec2 p; attribute vec2 t; varying vec2 v;\n"
@@ -120,7 +113,7 @@ class Floor {
       glClear(GL_COLOR_BUFFER_BIT);
       vertices_.clear();
       indices_.clear();
-      for (const Placed& s : sprites_) {
+      for (const PlacedBubble& s : sprites_) {
         // Design units (y down from the top, 2 pixels each) of the pulsing quad.
         float w = s.source.size.width * pulse, h = s.source.size.height * pulse;
         float cx = s.x, cy = 569 - (boardY_ + s.y);
@@ -154,7 +147,7 @@ class Floor {
   }
 
  private:
-  const std::vector<Placed>& sprites_;
+  const std::vector<PlacedBubble>& sprites_;
   float boardY_;
   int frames_ = 0;
   float sheetWidth_ = 1, sheetHeight_ = 1;
@@ -162,11 +155,6 @@ class Floor {
   std::vector<float> vertices_;
   std::vector<uint16_t> indices_;
 };
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The offscreen context, the fonts and the renderer the benchmarks draw with.
 struct Gles {
@@ -188,55 +176,28 @@ struct Gles {
 };
 
 void BM_GlesBoardAsShownPulsing(benchmark::State& state) {
-  Director& director = Director::getInstance();
-  director.reset();
-  FileUtils::getInstance()->setAssetRoot(bench::builtTree());
-  FileUtils::getInstance()->setSearchPaths({"./"});
-  if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile("bubbles.plist")) {
-    state.SkipWithError("no bubbles.plist in the built asset tree (build the assets first)");
-    return;
-  }
+  if (!bench::loadBubbleSheet(state)) return;
   Gles gles;
   if (!gles.open(state, kWidth, kHeight)) return;
   GlesPlatform platform(*gles.renderer);
   setPlatform(&platform);
+  Director& director = Director::getInstance();
   director.setDesignResolution(320, 480);
   director.setFrameSize(kWidth, kHeight);
-
-  Scene* scene = Scene::create();
-  scene->addChild(LayerColor::create(Color4B{150, 200, 240, 255}, 320, 569));
-  Layer* board = Layer::create();
-  scene->addChild(board);
-  std::vector<Placed> sprites;
-  for (int row = 0; row < kRows; ++row) {
-    int columns = row % 2 ? 10 : 11;
-    for (int column = 0; column < columns; ++column) {
-      char name[40];
-      std::snprintf(name, sizeof name, "bubbles/bubble_%d.png", (row * 3 + column) % 7);
-      Sprite* bubble = Sprite::createWithSpriteFrameName(name);
-      if (!bubble) {
-        state.SkipWithError("bubbles.plist lacks the bubble frames");
-        setPlatform(nullptr);
-        return;
-      }
-      bubble->setPosition(14.5f + 29.0f * static_cast<float>(column) + (row % 2 ? 14.5f : 0),
-                          25.0f * static_cast<float>(kRows - row));
-      sprites.push_back({SpriteFrameCache::getInstance().findSpriteFrame(name)->getRect(), bubble->getPositionX(),
-                         bubble->getPositionY()});
-      bubble->runAction(
-          RepeatForever::create(Sequence::create(ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1.0f))));
-      board->addChild(bubble);
-    }
+  bench::DrawnBoard board;
+  if (!bench::buildBoard(state, true, &board)) {
+    setPlatform(nullptr);
+    return;
   }
-  board->setPositionY(150);  // the lowest rows above the shooter, as the camera leaves them
-  director.runWithScene(scene);
+  board.board->setPositionY(150);  // the lowest rows above the shooter, as the camera leaves them
+  director.runWithScene(board.scene);
   auto frame = [&] {
     director.drawFrame(1.0f / 60);
     glFinish();
   };
   frame();
   for (auto _ : state) frame();
-  Floor floor(sprites, board->getPositionY());
+  Floor floor(board.bubbles, board.board->getPositionY());
   if (const char* folder = std::getenv("BUBBLE_BENCH_SHOTS")) {
     // The last frames of both, to look at: the floor must draw what the engine draws.
     PngImage picture;
@@ -246,22 +207,9 @@ void BM_GlesBoardAsShownPulsing(benchmark::State& state) {
     floor.round();
     if (gles.egl->read(&picture, &error)) picture.save(std::string(folder) + "/board-floor.png", &error);
   }
-  std::vector<double> engineRounds, floorRounds, ratios;
-  for (int round = 0; round < 15; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) frame();
-    engineRounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
-    if (!floor.ready()) continue;
-    floorRounds.push_back(floor.round());
-    ratios.push_back(engineRounds.back() / floorRounds.back());
-  }
-  state.counters["frame_%"] = 100 * median(engineRounds) / bench::kFrameSeconds;
-  if (!ratios.empty()) {
-    state.counters["floor_ms"] = median(floorRounds) * 1e3;
-    state.counters["x_floor"] = median(ratios);
-  }
+  bench::reportAgainstFloor(state, frame, floor);
   const auto& stats = gles.renderer->lastFrameStats();
-  state.counters["bubbles"] = static_cast<double>(sprites.size());
+  state.counters["bubbles"] = static_cast<double>(board.bubbles.size());
   state.counters["drawn"] = stats.pictures - stats.culled;
   state.counters["draw_calls"] = stats.drawCalls;
   director.reset();

@@ -12,29 +12,19 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
-#include "engine/actions/Action.h"
+#include "bench/DrawnBoard.h"
 #include "engine/backends/sdl/SdlPlatform.h"
 #include "engine/base/Director.h"
-#include "engine/node/LayerColor.h"
-#include "engine/sprite/Sprite.h"
-#include "engine/sprite/SpriteFrameCache.h"
 #include "engine/storage/FileUtils.h"
 
 namespace {
 
 using namespace engine;
-
-constexpr int kRows = 150;
-constexpr double kFrameSeconds = 1.0 / 60;
 
 struct Placed {
   SDL_Rect source;
@@ -45,8 +35,14 @@ struct Placed {
 // `pulse` the bubbles' scale of the moment.
 class Floor {
  public:
-  Floor(const std::vector<Placed>& sprites, float boardScale, float boardY, bool pulsing)
-      : sprites_(sprites), boardScale_(boardScale), boardY_(boardY), pulsing_(pulsing) {
+  Floor(const std::vector<bench::PlacedBubble>& bubbles, float boardScale, float boardY, bool pulsing)
+      : boardScale_(boardScale), boardY_(boardY), pulsing_(pulsing) {
+    for (const bench::PlacedBubble& b : bubbles) {
+      const Rect& r = b.source;
+      sprites_.push_back({SDL_Rect{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
+                                   static_cast<int>(r.size.width), static_cast<int>(r.size.height)},
+                          b.x, b.y});
+    }
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, 640, 1138, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     std::string sheet = FileUtils::getInstance()->fullPathForFilename("bubbles.png");
@@ -92,7 +88,7 @@ class Floor {
   }
 
  private:
-  const std::vector<Placed>& sprites_;
+  std::vector<Placed> sprites_;
   float boardScale_, boardY_;
   bool pulsing_;
   int frames_ = 0;
@@ -102,33 +98,14 @@ class Floor {
   SDL_Texture* texture_ = nullptr;
 };
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 struct Board {
   bool everyBubbleShown = false;
   bool pulsing = true;
   bool uprightCopies = true;
 };
 
-// The built runtime tree beside the benchmark (build/bin/../assets).
-std::string assetTree() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? "assets" : (exe.parent_path().parent_path() / "assets").string();
-}
-
 void drawBoard(benchmark::State& state, Board how) {
-  Director& director = Director::getInstance();
-  director.reset();
-  FileUtils::getInstance()->setAssetRoot(assetTree());
-  FileUtils::getInstance()->setSearchPaths({"./"});
-  if (!SpriteFrameCache::getInstance().addSpriteFramesWithFile("bubbles.plist")) {
-    state.SkipWithError("no bubbles.plist in the built asset tree (build the assets first)");
-    return;
-  }
+  if (!bench::loadBubbleSheet(state)) return;
   std::string error;
   auto platform = SdlPlatform::openOffscreen(640, 1138, &error);
   if (!platform) {
@@ -137,68 +114,28 @@ void drawBoard(benchmark::State& state, Board how) {
   }
   setPlatform(platform.get());
   platform->sdlRenderer().setUprightCopies(how.uprightCopies);
+  Director& director = Director::getInstance();
   director.setDesignResolution(320, 480);
   director.setFrameSize(640, 1138);
-
-  Scene* scene = Scene::create();
-  scene->addChild(LayerColor::create(Color4B{150, 200, 240, 255}, 320, 569));
-  Layer* board = Layer::create();
-  scene->addChild(board);
-  int placed = 0;
-  std::vector<Placed> sprites;
-  for (int row = 0; row < kRows; ++row) {
-    int columns = row % 2 ? 10 : 11;
-    for (int column = 0; column < columns; ++column, ++placed) {
-      char name[40];
-      std::snprintf(name, sizeof name, "bubbles/bubble_%d.png", (row * 3 + column) % 7);
-      Sprite* bubble = Sprite::createWithSpriteFrameName(name);
-      if (!bubble) {
-        state.SkipWithError("bubbles.plist lacks the bubble frames");
-        setPlatform(nullptr);
-        return;
-      }
-      bubble->setPosition(14.5f + 29.0f * static_cast<float>(column) + (row % 2 ? 14.5f : 0),
-                          25.0f * static_cast<float>(kRows - row));
-      const Rect& r = SpriteFrameCache::getInstance().findSpriteFrame(name)->getRect();
-      sprites.push_back({SDL_Rect{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y),
-                                  static_cast<int>(r.size.width), static_cast<int>(r.size.height)},
-                         bubble->getPositionX(), bubble->getPositionY()});
-      if (how.pulsing) {
-        bubble->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(0.4f, 1.1f), ScaleTo::create(0.4f, 1.0f))));
-      }
-      board->addChild(bubble);
-    }
+  bench::DrawnBoard board;
+  if (!bench::buildBoard(state, how.pulsing, &board)) {
+    setPlatform(nullptr);
+    return;
   }
   if (how.everyBubbleShown) {
-    board->setAnchorPoint(Vec2(0, 0));
-    board->setScale(569.0f / (25.0f * (kRows + 1)));
+    board.board->setAnchorPoint(Vec2(0, 0));
+    board.board->setScale(569.0f / (25.0f * (bench::kBoardRows + 1)));
   } else {
-    board->setPositionY(150);  // the lowest rows above the shooter, as the camera leaves them
+    board.board->setPositionY(150);  // the lowest rows above the shooter, as the camera leaves them
   }
-  director.runWithScene(scene);
-  director.drawFrame(1.0f / 60);
-  for (auto _ : state) director.drawFrame(1.0f / 60);
-  // Rounds of the engine and of the floor take turns, so that a change in the machine's load
-  // falls on both: the ratio is the median of the rounds' ratios.
-  Floor floor(sprites, board->getScaleX(), board->getPositionY(), how.pulsing);
-  std::vector<double> engineRounds, floorRounds, ratios;
-  for (int round = 0; round < 15; ++round) {
-    auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < 5; ++frame) director.drawFrame(1.0f / 60);
-    engineRounds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5);
-    if (!floor.ready()) continue;
-    floorRounds.push_back(floor.round());
-    ratios.push_back(engineRounds.back() / floorRounds.back());
-  }
-  double engineFrame = median(engineRounds);
-  state.counters["frame_%"] = 100 * engineFrame / kFrameSeconds;
-  if (!ratios.empty()) {
-    state.counters["floor_ms"] = median(floorRounds) * 1e3;
-    state.counters["x_floor"] = median(ratios);
-  }
+  director.runWithScene(board.scene);
+  auto frame = [&] { director.drawFrame(1.0f / 60); };
+  frame();
+  for (auto _ : state) frame();
+  Floor floor(board.bubbles, board.board->getScaleX(), board.board->getPositionY(), how.pulsing);
+  bench::reportAgainstFloor(state, frame, floor);
   const auto& stats = platform->sdlRenderer().lastFrameStats();
-  state.counters["bubbles"] = placed;
+  state.counters["bubbles"] = static_cast<double>(board.bubbles.size());
   state.counters["drawn"] = stats.shapes;
   state.counters["batches"] = stats.batches;
   state.counters["kept_kB"] = static_cast<double>(platform->sdlRenderer().sizedCopyBytes()) / 1024;

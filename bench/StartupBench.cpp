@@ -73,9 +73,29 @@ double timeRun(const std::vector<std::string>& args, const std::string& input, i
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// `pairs` runs of each command taking turns (arguments and input): the medians of their times in
+// milliseconds and of their ratios, under the three counters' names.
+struct Command {
+  std::vector<std::string> args;
+  std::string input;
+  int answers = 0;
+};
+void compareRuns(benchmark::State& state, int pairs, const Command& first, const Command& second,
+                 const char* firstCounter, const char* secondCounter, const char* ratioCounter) {
+  std::vector<double> firstTimes, secondTimes, ratios;
+  for (auto _ : state) {
+    for (int pair = 0; pair < pairs; ++pair) {
+      double a = timeRun(first.args, first.input, first.answers);
+      double b = timeRun(second.args, second.input, second.answers);
+      if (a < 0 || b < 0) return state.SkipWithError("a run failed");
+      firstTimes.push_back(a);
+      secondTimes.push_back(b);
+      ratios.push_back(a / b);
+    }
+  }
+  state.counters[firstCounter] = bench::median(firstTimes) * 1e3;
+  state.counters[secondCounter] = bench::median(secondTimes) * 1e3;
+  state.counters[ratioCounter] = bench::median(ratios);
 }
 
 // bubble-sim against bubble-sim-headless, fed `input` and timed to answer number `answers` (0: to
@@ -85,20 +105,8 @@ void compareSimToHeadless(benchmark::State& state, const std::string& input, int
   const std::string headless = bench::binDir() + "/bubble-sim-headless";
   if (!std::filesystem::exists(headless))
     return state.SkipWithError("no bubble-sim-headless (a build without SDL)");
-  std::vector<double> simTimes, headlessTimes, ratios;
-  for (auto _ : state) {
-    for (int pair = 0; pair < 15; ++pair) {
-      double a = timeRun({sim, "--seed", "1"}, input, answers);
-      double b = timeRun({headless, "--seed", "1"}, input, answers);
-      if (a < 0 || b < 0) return state.SkipWithError("a run failed");
-      simTimes.push_back(a);
-      headlessTimes.push_back(b);
-      ratios.push_back(a / b);
-    }
-  }
-  state.counters["sim_ms"] = median(simTimes) * 1e3;
-  state.counters["headless_ms"] = median(headlessTimes) * 1e3;
-  state.counters["x_headless"] = median(ratios);
+  compareRuns(state, 15, {{sim, "--seed", "1"}, input, answers}, {{headless, "--seed", "1"}, input, answers},
+              "sim_ms", "headless_ms", "x_headless");
 }
 
 void BM_SimStartToFirstGameFrame(benchmark::State& state) {
@@ -118,20 +126,8 @@ void BM_PlayStartToFirstFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   bench::Environment env;  // a data folder of its own
-  std::vector<double> playTimes, floorTimes, ratios;
-  for (auto _ : state) {
-    for (int pair = 0; pair < 11; ++pair) {
-      double a = timeRun({play, "--level", "1", "--frames", "1", "--data", env.dataFolder()}, "");
-      double b = timeRun({floor}, "");
-      if (a < 0 || b < 0) return state.SkipWithError("a run failed");
-      playTimes.push_back(a);
-      floorTimes.push_back(b);
-      ratios.push_back(a / b);
-    }
-  }
-  state.counters["play_ms"] = median(playTimes) * 1e3;
-  state.counters["floor_ms"] = median(floorTimes) * 1e3;
-  state.counters["x_floor"] = median(ratios);
+  compareRuns(state, 11, {{play, "--level", "1", "--frames", "1", "--data", env.dataFolder()}, ""},
+              {{floor}, ""}, "play_ms", "floor_ms", "x_floor");
 }
 BENCHMARK(BM_PlayStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -220,6 +220,8 @@ void GameScene::initGameUI() {
   }
   // The stars still to free, which win the level; optional, as layouts made before it lack it.
   if (Node* bar = lbLevel->getParent()) {
+    topBarBackground = dynamic_cast<Sprite*>(bar->getChildByName("barBackground"));
+    updateTopBarLook(true);
     if (Node* placeholder = bar->getChildByName("lbStarsLeft")) {
       starsLeftLabel = replaceWithCharMap(placeholder, "share/fnt_score.png", 12, 14, std::to_string(starsLeft));
     }

@@ -5,6 +5,7 @@
 // then animates what it says happened.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ class GameScene : public engine::Layer,
   void onTouchEnded(engine::Touch* touch);
   void updateCurRowCount();
   void updateCamera(bool animated = true);
+  // Rows that run up past the band below the top bar would sit half under it: while any do, the
+  // bar's background lets them show through (its numbers stay solid); once the board fits below
+  // it again, the bar is solid. Animated changes wait for the camera to bring the rows down.
+  static constexpr uint8_t kSeeThroughBarOpacity = 150;
+  void updateTopBarLook(bool cameraArrived);
 
   // Playing without a mouse (GameSceneKeys.cpp): arrows turn the aim by 1 degree (0.1 with the
   // fine modifier), Space and Enter fire, Tab swaps, 1-3 press the guide-line, bomb and colour
@@ -269,7 +275,9 @@ class GameScene : public engine::Layer,
   bool isAimable() const;
   // Where the camera puts the ready bubble for the current shotAngle, in boardLayer coordinates.
   engine::Vec2 readyBubblePlace() const;
-  float cameraReference() const;  // the camera's b: the used rows' height, at least window height - 262
+  // Window height - 262: the height of rows that fits between the top bar and the shooter.
+  float bandBelowTopBar() const;
+  float cameraReference() const;  // the camera's b: the used rows' height, at least bandBelowTopBar()
   void playEffect(const char* file);
   void placeOnBoard(Bubble* bubble, int row, int column);
   std::vector<RowCol> boardCells() const;  // the cells of boardBubbles, oldest first
@@ -326,6 +334,7 @@ class GameScene : public engine::Layer,
   engine::Label* scoreLabel = nullptr;
   engine::Label* coinsLabel = nullptr;
   engine::Label* starsLeftLabel = nullptr;  // null when the layout has none
+  engine::Sprite* topBarBackground = nullptr;  // owned by the top bar; null when the layout has none
 
   engine::RefPtr<engine::TMXTiledMap> tileMap;
   engine::TMXLayer* bubbleLayer = nullptr;  // owned by tileMap

@@ -194,8 +194,10 @@ void GameScene::updateCurRowCount() {
   curRowCount = boardBubbles.empty() ? 1 : deepest + 1;
 }
 
+float GameScene::bandBelowTopBar() const { return winSize().height - 50 - 50 - 130 - 32; }
+
 float GameScene::cameraReference() const {
-  float b = winSize().height - 50 - 50 - 130 - 32;
+  float b = bandBelowTopBar();
   float used = getRowHeight(curRowCount);
   return used > b ? used : b;
 }
@@ -215,11 +217,13 @@ void GameScene::updateCamera(bool animated) {
     cameraMoving_ = true;
     boardLayer->runAction(Sequence::create(MoveTo::create(duration, {0, target}), CallFunc::create([this] {
                                              cameraMoving_ = false;
+                                             updateTopBarLook(true);
                                              settleShotChain();
                                            })));
   } else {
     boardLayer->setPosition(0, target);
   }
+  updateTopBarLook(!animated);
   if (readyBubble) {
     Vec2 place = readyBubblePlace();
     if (animated) {
@@ -238,4 +242,12 @@ void GameScene::updateCamera(bool animated) {
       waitBubble->setPosition(place);
     }
   }
+}
+
+void GameScene::updateTopBarLook(bool cameraArrived) {
+  if (!topBarBackground) return;
+  bool rowsUnderBar = getRowHeight(curRowCount) > bandBelowTopBar();
+  // The rows still under the bar while the camera brings them down keep it see-through.
+  if (!rowsUnderBar && !cameraArrived) return;
+  topBarBackground->setOpacity(rowsUnderBar ? kSeeThroughBarOpacity : 255);
 }

@@ -155,12 +155,7 @@ void LevelLayer::onNodeLoaded(Node*, NodeLoader*) {
 void LevelLayer::onEnter() {
   Layer::onEnter();
   auto& dispatcher = Director::getInstance().getEventDispatcher();
-  listener_.reset(EventListenerTouchOneByOne::create());
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  listener_.reset(EventListenerTouchOneByOne::createSwallowingFor(this));
   dispatcher.addEventListenerWithFixedPriority(listener_.get(), 1, this);
 
   auto* keys = EventListenerKeyboard::create();

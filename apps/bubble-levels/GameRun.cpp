@@ -132,8 +132,8 @@ GameResult playOneGame(headless::Session& session, int level, uint64_t seed, con
   engine::setFixedRandomSeed(true, static_cast<int64_t>(seed));
   std::string error;
   DriverLines lines(session, options.driverLines);
-  lines.line("play " + std::to_string(level));
-  GameScene* game = headless::startGame(level, 0, &error);
+  lines.line("play " + std::to_string(level) + (options.mode == 1 ? " 1" : ""));
+  GameScene* game = headless::startGame(level, options.mode, &error);
   stage->move = shippedMove;
   if (!game) {
     if (options.shotLog) std::fprintf(options.shotLog, "level %d: %s\n", level, error.c_str());

@@ -13,6 +13,7 @@ struct PlayOptions {
   double noise = 0;      // deviation of the aim error, degrees
   BotPolicy policy = BotPolicy::Default;
   int moveOverride = 0;  // shots to give instead of the stage's `move`; 0 = the stage's own
+  int mode = 0;          // 1: the stage played as an Up-mode rung
   std::FILE* shotLog = nullptr;  // one line per shot when given
   // When given, the game as bubble-sim input lines (`play`, `tap`, `frames`, `key`, `shoot`):
   // typed into a driver started with the same seed and clock, they play this very game.

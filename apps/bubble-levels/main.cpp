@@ -27,7 +27,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: bubble-levels play --level N [--seed S] [--noise DEG] [--policy P] [--inputs FILE]\n"
+    "usage: bubble-levels play --level N [--mode 0|1] [--seed S] [--noise DEG] [--policy P] [--inputs FILE]\n"
     "       bubble-levels check [--levels A-B|LIST] [--seeds N] [--noise DEG] [--policy P] [--jobs J] [--json FILE]\n"
     "       bubble-levels calibrate [--levels A-B] [--seeds N] [--noise DEG] [--jobs J] [--stars-only]\n"
     "       bubble-levels preview [--levels A-B] [--columns C] [--width PX] --out FILE.png\n"
@@ -35,13 +35,15 @@ const char* kUsage =
     "       and DIR/stage.xml, packed on the fly; calibrate always does, default the repository's assets/),\n"
     "       --plan FILE (the level plan, default tools/levelgen/plan.csv of the repository)\n"
     "--policy default|weak: the bot's play; weak looks at no next bubble and never swaps\n"
-    "--inputs FILE writes the game as bubble-sim input lines (replayed with --seed S --now 1767225600)\n";
+    "--inputs FILE writes the game as bubble-sim input lines (replayed with --seed S --now 1767225600)\n"
+    "--mode 1 plays the stage as an Up-mode rung does\n";
 
 struct Args {
   std::string command;
   std::vector<int> levels;  // ascending; empty = 1 to 440
   bool levelsGiven = false;
   int level = 0;
+  int mode = 0;  // play: 1 = as an Up-mode rung
   uint64_t seed = 1;
   int seeds = 100;
   double noise = 0;
@@ -107,6 +109,9 @@ bool parseArgs(int argc, char** argv, Args* a, std::string* error) {
     } else if (arg == "--level") {
       if (!parseWhole(v, 1, 100000, &n)) return *error = "--level needs a level number", false;
       a->level = static_cast<int>(n);
+    } else if (arg == "--mode") {
+      if (!parseWhole(v, 0, 1, &n)) return *error = "--mode needs 0 (a level) or 1 (an Up rung)", false;
+      a->mode = static_cast<int>(n);
     } else if (arg == "--seed") {
       if (!parseWhole(v, 0, (1LL << 62), &n)) return *error = "--seed needs a whole number", false;
       a->seed = static_cast<uint64_t>(n);
@@ -219,6 +224,7 @@ int play(const Args& a) {
   play.policy = a.policy;
   play.shotLog = stdout;
   play.driverLines = inputs.get();
+  play.mode = a.mode;
   GameResult r = playOneGame(session, a.level, a.seed, play);
   if (inputs && std::fflush(inputs.get()) != 0) {
     std::fprintf(stderr, "bubble-levels: cannot write %s\n", a.inputs.c_str());

@@ -73,6 +73,23 @@ engine::Vec2 worldPosition(const Node* node) {
   return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
 }
 
+// The node's content rectangle in window coordinates: [x, y, width, height] of its bounding box.
+json_t* worldBox(const Node* node) {
+  engine::Size size = node->getContentSize();
+  float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (engine::Vec2 corner : {engine::Vec2{0, 0}, engine::Vec2{size.width, 0}, engine::Vec2{0, size.height},
+                              engine::Vec2{size.width, size.height}}) {
+    engine::Vec2 p = node->convertToWorldSpace(corner);
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  json_t* box = point({minX, minY});
+  json_t* extent = point({maxX - minX, maxY - minY});
+  json_array_extend(box, extent);
+  json_decref(extent);
+  return box;
+}
+
 engine::Vec2 worldCentre(const Node* node) {
   engine::Size size = node->getContentSize();
   return node->convertToWorldSpace({size.width / 2, size.height / 2});
@@ -99,6 +116,12 @@ json_t* describe(const Node* node) {
   }
   json_object_set_new(o, "position", point(worldPosition(node)));
   json_object_set_new(o, "z", json_integer(node->getLocalZOrder()));
+  engine::Size size = node->getContentSize();
+  if (size.width > 0 && size.height > 0) json_object_set_new(o, "box", worldBox(node));
+  // As drawn, with the parents' opacity; left out when fully opaque.
+  float opacity = 255;
+  for (const Node* n = node; n; n = n->getParent()) opacity *= static_cast<float>(n->getOpacity()) / 255;
+  if (opacity < 255) json_object_set_new(o, "opacity", json_integer(std::lround(opacity)));
   // Buttons draw their title and background as children of their own: the fields above say it.
   if (node->getChildrenCount() && !dynamic_cast<const ControlButton*>(node)) {
     json_t* children = json_array();

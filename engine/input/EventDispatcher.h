@@ -56,6 +56,18 @@ class EventListener : public Ref {
 class EventListenerTouchOneByOne : public EventListener {
  public:
   static EventListenerTouchOneByOne* create();
+  // A swallowing listener that hands each phase to the owner's own onTouchBegan, onTouchMoved,
+  // onTouchEnded and onTouchCancelled(Touch*, Event*); the owner must outlive it.
+  template <class Owner>
+  static EventListenerTouchOneByOne* createSwallowingFor(Owner* owner) {
+    EventListenerTouchOneByOne* listener = create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [owner](Touch* t, Event* e) { return owner->onTouchBegan(t, e); };
+    listener->onTouchMoved = [owner](Touch* t, Event* e) { owner->onTouchMoved(t, e); };
+    listener->onTouchEnded = [owner](Touch* t, Event* e) { owner->onTouchEnded(t, e); };
+    listener->onTouchCancelled = [owner](Touch* t, Event* e) { owner->onTouchCancelled(t, e); };
+    return listener;
+  }
   bool init() { return true; }
   void setSwallowTouches(bool swallow) { swallow_ = swallow; }
   bool isSwallowTouches() const { return swallow_; }

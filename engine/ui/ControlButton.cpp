@@ -34,12 +34,7 @@ bool ControlButton::init() {
   titleLabel_.reset(Label::createWithSystemFont("", kDefaultFont, kDefaultFontSize));
   addChild(titleLabel_.get(), 1);
 
-  listener_.reset(EventListenerTouchOneByOne::create());
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  listener_.reset(EventListenerTouchOneByOne::createSwallowingFor(this));
   Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
   needsLayout();
   return true;

@@ -155,12 +155,7 @@ bool Menu::init() {
   Layer::init();
   Size window = Director::getInstance().getWinSize();
   setPosition(window.width / 2, window.height / 2);
-  listener_.reset(EventListenerTouchOneByOne::create());
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-  listener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-  listener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-  listener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  listener_.reset(EventListenerTouchOneByOne::createSwallowingFor(this));
   Director::getInstance().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener_.get(), this);
   return true;
 }

@@ -64,16 +64,7 @@ class ContinueAndSettings : public GameFixture {
     return buttons ? dynamic_cast<ControlButton*>(buttons->getChildByTag(tag)) : nullptr;
   }
   // A tap at the button's centre through the real touch dispatch.
-  void press(BaseLayer* dialog, int tag) {
-    ControlButton* b = button(dialog, tag);
-    ASSERT_NE(b, nullptr);
-    engine::Rect box = b->getBoundingBox();
-    engine::Vec2 centre = b->getParent()->convertToWorldSpace(engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
-    auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
-  }
+  void press(BaseLayer* dialog, int tag) { tapCentreOf(button(dialog, tag)); }
   static std::string title(BaseLayer* dialog, int tag) {
     return button(dialog, tag)->getTitleForState(ControlButton::State::Normal);
   }
@@ -202,12 +193,7 @@ TEST_F(ContinueAndSettings, ARequestOfAClosedCoinsDialogDoesNotSwallowTheContinu
   ASSERT_NE(coins, nullptr);
   ControlButton* watch = dynamic_cast<ControlButton*>(coins->memberNode("nodes")->getChildByTag(1));
   ASSERT_NE(watch, nullptr);
-  engine::Rect box = watch->getBoundingBox();
-  engine::Vec2 centre = watch->getParent()->convertToWorldSpace(
-      engine::Vec2((box.minX() + box.maxX()) / 2, (box.minY() + box.maxY()) / 2));
-  auto& d = engine::Director::getInstance().getEventDispatcher();
-  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, centre);
-  d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, centre);
+  tapCentreOf(watch);
   ASSERT_EQ(NDKHelper::getSelectors().size(), 1u) << "the coins dialog asked for a video";
   coins->removeFromParent();  // closed before the video ended
 

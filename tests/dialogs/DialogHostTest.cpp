@@ -54,11 +54,7 @@ class DialogHost : public GameFixture {
   void press(BaseLayer* dialog, int tag) {
     Node* button = dialog->memberNode("layerButtons")->getChildByTag(tag);
     ASSERT_NE(button, nullptr) << tag;
-    Size size = button->getContentSize();
-    Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
-    auto& d = Director::getInstance().getEventDispatcher();
-    d.dispatchTouch(EventDispatcher::TouchPhase::Began, centre);
-    d.dispatchTouch(EventDispatcher::TouchPhase::Ended, centre);
+    tapCentreOf(button);
   }
 
   Scene* scene = nullptr;

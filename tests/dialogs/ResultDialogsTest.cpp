@@ -57,14 +57,7 @@ class ResultDialogs : public GameFixture {
   }
   // Presses the button tagged `tag` in "layerButtons" through the touch dispatch.
   void press(BaseLayer* dialog, int tag) {
-    Node* button = dialog->memberNode("layerButtons")->getChildByTag(tag);
-    ASSERT_NE(button, nullptr);
-    Size size = button->getContentSize();
-    Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
-    auto& d = Director::getInstance().getEventDispatcher();
-    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
-    d.dispatchTouch(EventDispatcher::TouchPhase::Began, centre);
-    d.dispatchTouch(EventDispatcher::TouchPhase::Ended, centre);
+    tapCentreOf(dialog->memberNode("layerButtons")->getChildByTag(tag));
   }
   // Where the last button went: "map", "game" or "stayed", after the scene switch has happened.
   std::string destination() {

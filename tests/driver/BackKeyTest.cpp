@@ -5,7 +5,6 @@
 #include <jansson.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
@@ -14,35 +13,14 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string sceneOf(json_t* state) {
-  json_t* scene = json_object_get(state, "scene");
-  return scene ? json_string_value(scene) : "";
-}
-
-std::vector<std::string> dialogsOf(json_t* state) {
-  std::vector<std::string> classes;
-  size_t i;
-  json_t* dialog;
-  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
-    classes.push_back(json_string_value(json_object_get(dialog, "class")));
-  }
-  return classes;
-}
-
-class BackKey : public ::testing::Test {
+class BackKey : public OwnLevels {
  protected:
   void SetUp() override {
-    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
+    OwnLevels::SetUp();
     // One shot at 90 degrees pops both stars of level 1; the shot and its chain take a while.
-    writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
-    writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
+    writeOverlayStages(overlay, {{1, 7, 100, 200, 300, "2"}});
+    writeOverlayMap(overlay, 1, {{0, 0, 0, 0, 0, 10, 10}});
   }
-  TempDir overlay;
 };
 
 // Checked in today, past level 50, so that the map opens with nothing over it and the Up mode is open.
@@ -114,7 +92,7 @@ TEST_F(BackKey, WhatWasOpenedDuringTheDecidingShotGivesWayToItsResult) {
     std::vector<std::string> commands = {"play 1", "shoot 90", "frames 2"};
     commands.insert(commands.end(), c.during.begin(), c.during.end());
     for (const char* tail : {"frames 300", "state", "progress"}) commands.push_back(tail);
-    auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(), commands);
+    auto answers = runOwn(commands);
     ASSERT_EQ(answers.size(), commands.size());
     for (size_t i = 0; i + 2 < answers.size(); ++i) EXPECT_EQ(errorOf(answers[i]), "") << commands[i];
     EXPECT_EQ(dialogsOf(answers[answers.size() - 2]), c.dialogs);

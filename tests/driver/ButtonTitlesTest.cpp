@@ -4,7 +4,6 @@
 #include <jansson.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
@@ -12,29 +11,13 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using ButtonTitles = OwnLevels;
 
-std::string title(json_t* texts, const char* path) {
-  size_t i;
-  json_t* button;
-  json_array_foreach(json_object_get(texts, "buttons"), i, button) {
-    if (std::string(json_string_value(json_object_get(button, "path"))) == path)
-      return json_string_value(json_object_get(button, "title"));
-  }
-  return "";
-}
-
-TEST(ButtonTitles, TheContinueDialogsFirstButtonSaysWhereItLeads) {
-  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
-  TempDir overlay;
+TEST_F(ButtonTitles, TheContinueDialogsFirstButtonSaysWhereItLeads) {
   // Level 1 has one bubble, level 2 seven; a shot at 90 degrees misses the stars of both.
-  writeFile(overlay / "share/stage",
-            encryptAsset(stageTableXml({{1, 1, 100, 200, 300, "2"}, {2, 7, 100, 200, 300, "2"}})));
-  writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{10, 10}})));
-  writeFile(overlay / "share/map/m2", encryptAsset(levelMapXml({{10, 10}})));
+  writeOverlayStages(overlay, {{1, 1, 100, 200, 300, "2"}, {2, 7, 100, 200, 300, "2"}});
+  writeOverlayMap(overlay, 1, {{10, 10}});
+  writeOverlayMap(overlay, 2, {{10, 10}});
   const std::vector<std::string> outOfBubbles = {"play 1", "shoot 90", "settle", "frames 20"};
   // The settings' Leave after the first shot asks whether to leave.
   const std::vector<std::string> quitQuestion = {"play 2", "shoot 90", "settle", "button 0", "frames 12",
@@ -56,13 +39,12 @@ TEST(ButtonTitles, TheContinueDialogsFirstButtonSaysWhereItLeads) {
     SCOPED_TRACE(std::string(c.what) + ", " + c.lang);
     std::vector<std::string> commands = *c.before;
     commands.insert(commands.end(), {"texts", "button 0", "frames 2", "state"});
-    auto a = run(std::string("--seed 5 --now 1700000000 --lang ") + c.lang + " --overlay " + overlay.path(),
-                 commands);
+    auto a = runOwn(commands, std::string(" --lang ") + c.lang);
     ASSERT_EQ(a.size(), commands.size());
     json_t* texts = a[a.size() - 4];
     EXPECT_STREQ(json_string_value(json_object_get(texts, "class")), "GameBackLayer");
-    EXPECT_EQ(title(texts, "0"), c.first);
-    EXPECT_EQ(title(texts, "2"), c.giveUp);
+    EXPECT_EQ(buttonTitle(texts, "0"), c.first);
+    EXPECT_EQ(buttonTitle(texts, "2"), c.giveUp);
     json_t* state = a.back();
     EXPECT_STREQ(json_string_value(json_object_get(state, "scene")), c.sceneAfterFirst);
     EXPECT_EQ(json_array_size(json_object_get(state, "dialogs")), 0u);

@@ -10,16 +10,6 @@
 
 namespace {
 
-std::vector<std::string> dialogsOf(json_t* state) {
-  std::vector<std::string> classes;
-  size_t i;
-  json_t* dialog;
-  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
-    classes.push_back(json_string_value(json_object_get(dialog, "class")));
-  }
-  return classes;
-}
-
 TEST(DailyCheckin, TheMapOpensTheChainOnceADay) {
   if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
   TempDir data;

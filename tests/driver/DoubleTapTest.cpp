@@ -6,7 +6,6 @@
 #include <jansson.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
@@ -14,25 +13,18 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 long long integer(json_t* object, const char* key) { return json_integer_value(json_object_get(object, key)); }
 
-class DoubleTap : public ::testing::Test {
+class DoubleTap : public OwnLevels {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    OwnLevels::SetUp();
     // Level 1: one shot at 90 degrees pops both stars. Level 2: one bubble, and a shot at 90
     // degrees misses the stars in the far corner.
-    writeFile(overlay / "share/stage",
-              encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}, {2, 1, 100, 200, 300, "2"}})));
-    writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
-    writeFile(overlay / "share/map/m2", encryptAsset(levelMapXml({{10, 10}})));
+    writeOverlayStages(overlay, {{1, 7, 100, 200, 300, "2"}, {2, 1, 100, 200, 300, "2"}});
+    writeOverlayMap(overlay, 1, {{0, 0, 0, 0, 0, 10, 10}});
+    writeOverlayMap(overlay, 2, {{10, 10}});
   }
-  TempDir overlay;
 };
 
 TEST_F(DoubleTap, TheSecondTapOfAPressThatChangedTheScreenFiresNothing) {
@@ -53,7 +45,7 @@ TEST_F(DoubleTap, TheSecondTapOfAPressThatChangedTheScreenFiresNothing) {
     // The second tap comes 1/60 s after the press, the next one a double-tap interval later.
     for (const char* tail : {"frames 1", "shoot 90", "state", "frames 24", "shoot 90", "settle", "state"})
       commands.push_back(tail);
-    auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(), commands);
+    auto answers = runOwn(commands);
     ASSERT_EQ(answers.size(), commands.size());
     size_t press = c.upToThePress.size() - 1;
     ASSERT_EQ(errorOf(answers[press]), "");
@@ -74,9 +66,9 @@ TEST_F(DoubleTap, TheSecondTapOfAPressThatChangedTheScreenFiresNothing) {
 TEST_F(DoubleTap, ATouchBegunOnADialogThatWentActsOnNothingBeneath) {
   // The finger goes down on the settings dialog over the board, the back key closes the dialog,
   // and the finger is lifted over the board: no aim, no shot.
-  auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(),
-                     {"play 1", "key back", "frames 20", "touch down 160 300", "key back", "frames 2",
-                      "touch move 100 300", "touch up 100 300", "frames 2", "state", "frames 30", "shoot 90"});
+  auto answers =
+      runOwn({"play 1", "key back", "frames 20", "touch down 160 300", "key back", "frames 2",
+              "touch move 100 300", "touch up 100 300", "frames 2", "state", "frames 30", "shoot 90"});
   ASSERT_EQ(answers.size(), 12u);
   json_t* state = answers[9];
   EXPECT_EQ(json_array_size(json_object_get(state, "dialogs")), 0u);
@@ -87,7 +79,7 @@ TEST_F(DoubleTap, ATouchBegunOnADialogThatWentActsOnNothingBeneath) {
 }
 
 TEST_F(DoubleTap, TypedPlayThenShootIsNoPress) {
-  auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(), {"play 1", "shoot 90", "settle", "state"});
+  auto answers = runOwn({"play 1", "shoot 90", "settle", "state"});
   ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(errorOf(answers[1]), "");
   EXPECT_EQ(integer(answers[3], "shotCount"), 1);

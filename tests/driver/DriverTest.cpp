@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,15 +37,6 @@ TEST_F(Driver, AnswersEveryCommandWithOneLineAndGoesOnAfterErrors) {
   EXPECT_TRUE(json_is_array(json_object_get(answers[10], "log")));
   EXPECT_NE(errorOf(answers[12]).find("cannot build the game screen"), std::string::npos);
   release(answers);
-}
-
-// Encrypts `plain` into `path` with the container tool, as the asset pipeline does.
-void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
-  std::filesystem::create_directories(path.parent_path());
-  std::string source = path.string() + ".plain";
-  std::ofstream(source) << plain;
-  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
-  std::filesystem::remove(source);
 }
 
 int integerOf(json_t* answer, const char* key) {

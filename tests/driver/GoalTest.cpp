@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string label(json_t* texts, const char* member) {
-  size_t i;
-  json_t* entry;
-  json_array_foreach(json_object_get(texts, "labels"), i, entry) {
-    if (std::string(json_string_value(json_object_get(entry, "member"))) == member)
-      return json_string_value(json_object_get(entry, "text"));
-  }
-  return "";
-}
-
 // Whether some node of the driver's `ui` tree shows `text`, visibly.
 bool shows(json_t* node, const std::string& text) {
   if (!json_is_object(node)) return false;
@@ -51,8 +41,8 @@ TEST(Goal, TheStartDialogSaysItAndTheBarsCountIt) {
                  {"start", "tap 40 345", "frames 20", "texts", "button 1", "frames 30", "state", "ui", "shoot 60",
                   "settle", "state"});
     ASSERT_EQ(a.size(), 11u);
-    EXPECT_EQ(label(a[3], "lbTargetType"), c.goal);
-    EXPECT_EQ(label(a[3], "lbScoreTarget"), c.oneStar);
+    EXPECT_EQ(labelText(a[3], "lbTargetType"), c.goal);
+    EXPECT_EQ(labelText(a[3], "lbScoreTarget"), c.oneStar);
     for (size_t at : {6u, 10u}) {
       json_t* labels = json_object_get(a[at], "labels");
       EXPECT_EQ(json_string_value(json_object_get(labels, "starsLeft")),

@@ -10,19 +10,6 @@
 
 namespace {
 
-// The pictures showing `frame` under the node named `name` in the driver's `ui` tree.
-int framesUnder(json_t* node, const char* name, const char* frame, bool inside = false) {
-  if (!json_is_object(node)) return 0;
-  json_t* n = json_object_get(node, "name");
-  inside |= json_is_string(n) && std::string(json_string_value(n)) == name;
-  json_t* f = json_object_get(node, "frame");
-  int count = inside && json_is_string(f) && std::string(json_string_value(f)) == frame;
-  size_t i;
-  json_t* child;
-  json_array_foreach(json_object_get(node, "children"), i, child) count += framesUnder(child, name, frame, inside);
-  return count;
-}
-
 std::string mapText(json_t* state, const char* key) {
   json_t* value = json_object_get(json_object_get(state, "map"), key);
   return json_is_string(value) ? json_string_value(value) : "";
@@ -68,7 +55,8 @@ TEST(LabelsFollow, CoinsAndLivesShowTheirNewValueAtOnce) {
       EXPECT_STREQ(json_string_value(json_object_get(json_object_get(state, "labels"), "coins")), c.coins);
     } else {
       EXPECT_EQ(mapText(state, "lbCoins"), c.coins);
-      EXPECT_EQ(framesUnder(json_object_get(a.back(), "ui"), "layerHearts", "images/heart_full.png"), c.hearts);
+      EXPECT_EQ(framesUnder(json_object_get(a.back(), "ui"), "name", "layerHearts", "images/heart_full.png"),
+                c.hearts);
     }
     release(a);
   }

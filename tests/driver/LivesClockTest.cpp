@@ -13,16 +13,6 @@ namespace {
 
 constexpr long long kRealNow = 1700000000;
 
-std::string leftTime(json_t* texts) {
-  size_t i;
-  json_t* label;
-  json_array_foreach(json_object_get(texts, "labels"), i, label) {
-    if (std::string(json_string_value(json_object_get(label, "member"))) == "lbLeftTime")
-      return json_string_value(json_object_get(label, "text"));
-  }
-  return "";
-}
-
 TEST(LivesClock, ARoundTripOfTheDeviceClockGivesNothing) {
   if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
   struct Case {
@@ -48,9 +38,9 @@ TEST(LivesClock, ARoundTripOfTheDeviceClockGivesNothing) {
     ASSERT_EQ(a.size(), 10u);
     EXPECT_EQ(json_integer_value(json_object_get(a[4], "life")), 1);
     EXPECT_EQ(json_integer_value(json_object_get(a[4], "lst")), kRealNow - 1000) << "the start is kept";
-    EXPECT_EQ(leftTime(a[5]), "25:00");
+    EXPECT_EQ(labelText(a[5], "lbLeftTime"), "25:00");
     EXPECT_EQ(json_integer_value(json_object_get(a[8], "life")), c.lives);
-    EXPECT_EQ(leftTime(a[9]), c.wait);
+    EXPECT_EQ(labelText(a[9], "lbLeftTime"), c.wait);
     release(a);
   }
 }

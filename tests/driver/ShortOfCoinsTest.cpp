@@ -10,18 +10,6 @@
 
 namespace {
 
-// The text of a shown label of the topmost dialog ("" when hidden or missing).
-std::string shownLabel(json_t* texts, const char* member) {
-  size_t i;
-  json_t* label;
-  json_array_foreach(json_object_get(texts, "labels"), i, label) {
-    if (std::string(json_string_value(json_object_get(label, "member"))) == member &&
-        json_is_true(json_object_get(label, "visible")))
-      return json_string_value(json_object_get(label, "text"));
-  }
-  return "";
-}
-
 TEST(ShortOfCoins, TheCoinsDialogSaysWhyWhenAPurchaseLackedThem) {
   if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
   struct Case {
@@ -49,8 +37,8 @@ TEST(ShortOfCoins, TheCoinsDialogSaysWhyWhenAPurchaseLackedThem) {
     ASSERT_EQ(a.size(), commands.size());
     json_t* texts = a.back();
     ASSERT_STREQ(json_string_value(json_object_get(texts, "class")), "RewardCoinsLayer");
-    EXPECT_EQ(shownLabel(texts, "lbShortOfCoins"), c.line);
-    EXPECT_FALSE(shownLabel(texts, "lbInfo").empty());
+    EXPECT_EQ(labelText(texts, "lbShortOfCoins", true), c.line);
+    EXPECT_FALSE(labelText(texts, "lbInfo", true).empty());
     release(a);
   }
 }

@@ -4,18 +4,12 @@
 #include <jansson.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Whether a shown label of the driver's `ui` tree reads `text` below the height `below`.
 bool shows(json_t* node, const std::string& text, double below = 1e9, bool shown = true) {
@@ -34,21 +28,20 @@ bool shows(json_t* node, const std::string& text, double below = 1e9, bool shown
   return false;
 }
 
-class SmallThings : public ::testing::Test {
+class SmallThings : public OwnLevels {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
+    OwnLevels::SetUp();
     // A shot at 90 degrees completes the colour-2 row (0,4) to (0,6) and drops the one bubble
     // that hangs from (0,6) alone; the star in the corner keeps the level going.
-    writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
-    writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{9, 0, 0, 0, 3, 0, 3}, {0, 0, 0, 0, 0, 0, 2}})));
+    writeOverlayStages(overlay, {{1, 7, 100, 200, 300, "2"}});
+    writeOverlayMap(overlay, 1, {{9, 0, 0, 0, 3, 0, 3}, {0, 0, 0, 0, 0, 0, 2}});
   }
   std::vector<json_t*> play(const std::vector<std::string>& commands) {
     std::vector<std::string> all = {"play 1"};
     all.insert(all.end(), commands.begin(), commands.end());
-    return run("--seed 5 --now 1700000000 --overlay " + overlay.path(), all);
+    return runOwn(all);
   }
-  TempDir overlay;
 };
 
 TEST_F(SmallThings, ADropOfOneBubbleShowsNoZero) {
@@ -107,9 +100,8 @@ TEST_F(SmallThings, TheCannonStaysAboveItsLimits) {
 }
 
 TEST_F(SmallThings, SwitchesSayOffAndARisingPriceSaysSo) {
-  auto a = run("--seed 5 --now 1700000000 --overlay " + overlay.path(),
-               {"store set music false", "store set coins 100", "play 1", "key back", "frames 12", "texts",
-                "key back", "frames 30", "button 3", "state", "ui"});
+  auto a = runOwn({"store set music false", "store set coins 100", "play 1", "key back", "frames 12", "texts",
+                   "key back", "frames 30", "button 3", "state", "ui"});
   ASSERT_EQ(a.size(), 11u);
   std::map<std::string, std::string> marks;
   size_t i;

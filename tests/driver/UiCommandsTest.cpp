@@ -15,11 +15,6 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 const char* kButton = R"({"kind": "ControlButton", "tag": %d, "title": "btn_ok", "handler": "onButtonClicked",
     "anchorTo": "center", "position": [0, %d], "size": [120, 36]%s})";
 
@@ -29,32 +24,31 @@ std::string button(int tag, int y, const char* extra = "") {
   return text;
 }
 
-class UiCommands : public ::testing::Test {
+class UiCommands : public OwnLevels {
  protected:
   void SetUp() override {
-    BUBBLE_NEEDS(std::filesystem::exists(kSim), "bubble-sim is not built");
+    OwnLevels::SetUp();
     // One shot at 90 degrees pops both stars of level 1.
-    writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 7, 100, 200, 300, "2"}})));
-    writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{0, 0, 0, 0, 0, 10, 10}})));
+    writeOverlayStages(overlay, {{1, 7, 100, 200, 300, "2"}});
+    writeOverlayMap(overlay, 1, {{0, 0, 0, 0, 0, 10, 10}});
     // The win dialog with a hidden, a disabled and a covered button beside the real three.
-    writeFile(overlay / "layout/GameWinLayer.json",
-              R"({"kind": "GameWinLayer", "children": [
+    overlay.write("layout/GameWinLayer.json",
+                  R"({"kind": "GameWinLayer", "children": [
                    {"kind": "Label", "member": "lbTitle"}, {"kind": "Label", "member": "lbScore"},
                    {"kind": "Label", "member": "lbCoins"}, {"kind": "Layer", "member": "starLayer"},
                    {"kind": "Layer", "member": "layerButtons", "children": [)" +
-                  button(0, 120) + "," + button(1, 80) + "," + button(2, 40) + "," +
-                  button(3, 0, R"(, "visible": false)") + "," + button(4, -40, R"(, "enabled": false)") + "," +
-                  button(5, -80) + R"(]},
+                      button(0, 120) + "," + button(1, 80) + "," + button(2, 40) + "," +
+                      button(3, 0, R"(, "visible": false)") + "," + button(4, -40, R"(, "enabled": false)") +
+                      "," + button(5, -80) + R"(]},
                    {"kind": "ScrollView", "anchorTo": "center", "position": [-100, -100], "size": [200, 40],
                     "touchEnabled": true, "swallowTouches": true}]})");
   }
-  TempDir overlay;
 };
 
 TEST_F(UiCommands, TheWinDialogIsDescribedAndPressedAsAPlayerWould) {
-  auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(),
-                     {"play 1", "shoot 90", "settle", "frames 90", "state", "texts", "ui", "button 9", "button 3",
-                      "button 4", "button 5", "button 1/2", "button x", "button 2", "frames 2", "state"});
+  auto answers =
+      runOwn({"play 1", "shoot 90", "settle", "frames 90", "state", "texts", "ui", "button 9", "button 3",
+              "button 4", "button 5", "button 1/2", "button x", "button 2", "frames 2", "state"});
   ASSERT_EQ(answers.size(), 16u);
   for (size_t i : {0u, 1u}) EXPECT_TRUE(isOk(answers[i])) << errorOf(answers[i]);
 
@@ -186,7 +180,7 @@ TEST(LayoutPreview, DrawsAShippedLayoutAtAHeightAndFailsWithTheReadersReason) {
   EXPECT_EQ(runLayoutTool(layout + " --height 700 --outline --out " + (out / "win.png"), &output), 0) << output;
   EXPECT_EQ(pngSize(out / "win.png"), (std::pair<uint32_t, uint32_t>(640, 1400)));
 
-  writeFile(out / "bad.json", R"({"kind": "X", "children": [{"kind": "Sprite", "position": 3}]})");
+  out.write("bad.json", R"({"kind": "X", "children": [{"kind": "Sprite", "position": 3}]})");
   output.clear();
   EXPECT_EQ(runLayoutTool(out / "bad.json", &output), 1);
   EXPECT_NE(output.find(R"(root/children/0 (Sprite): "position" must be [x, y])"), std::string::npos) << output;

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,6 @@
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-void writeEncrypted(const std::filesystem::path& path, const std::string& plain) {
-  std::filesystem::create_directories(path.parent_path());
-  std::string source = path.string() + ".plain";
-  std::ofstream(source) << plain;
-  ASSERT_EQ(std::system((kCrypt + " encrypt '" + source + "' '" + path.string() + "'").c_str()), 0);
-  std::filesystem::remove(source);
-}
 
 std::string tmx(const std::string& row) {
   return "<map orientation=\"orthogonal\" width=\"11\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">"
@@ -51,19 +42,6 @@ std::string topDialog(json_t* state) {
   return first ? text(first, "class") : "";
 }
 long long integer(json_t* answer, const char* key) { return json_integer_value(json_object_get(answer, key)); }
-
-// The pictures of the subtree of `node` whose class is `kind` (in the driver's `ui` tree) that
-// show `frame`.
-int framesUnder(json_t* node, const char* kind, const std::string& frame, bool inside = false) {
-  if (!json_is_object(node)) return 0;
-  inside |= text(node, "class") == kind;
-  json_t* f = json_object_get(node, "frame");
-  int n = inside && json_is_string(f) && json_string_value(f) == frame;
-  size_t i;
-  json_t* child;
-  json_array_foreach(json_object_get(node, "children"), i, child) n += framesUnder(child, kind, frame, inside);
-  return n;
-}
 
 class UpModeDriver : public ::testing::Test {
  protected:
@@ -132,7 +110,7 @@ TEST_F(UpModeDriver, TheRungIsShownAndItsWinCountsItsScoreInBothLanguages) {
     EXPECT_EQ(text(labels, "lbScore"), c.score + std::to_string(score));
     EXPECT_EQ(text(labels, "lbLevel"), c.rung);
     int stars = score >= 300 ? 3 : score >= 200 ? 2 : score >= 100 ? 1 : 0;  // the stage's thresholds
-    EXPECT_EQ(framesUnder(json_object_get(a[15], "ui"), "GameWinUpLayer", "images/dxx2.png"), stars);
+    EXPECT_EQ(framesUnder(json_object_get(a[15], "ui"), "class", "GameWinUpLayer", "images/dxx2.png"), stars);
     release(a);
   }
 }

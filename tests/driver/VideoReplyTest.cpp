@@ -5,7 +5,6 @@
 #include <jansson.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "tests/driver/DriverRun.h"
 #include "tests/support/LevelFiles.h"
@@ -13,27 +12,12 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using VideoReply = OwnLevels;
 
-std::vector<std::string> dialogsOf(json_t* state) {
-  std::vector<std::string> classes;
-  size_t i;
-  json_t* dialog;
-  json_array_foreach(json_object_get(state, "dialogs"), i, dialog) {
-    classes.push_back(json_string_value(json_object_get(dialog, "class")));
-  }
-  return classes;
-}
-
-TEST(VideoReply, ReachesTheLatestRequestInEitherOrder) {
-  if (!std::filesystem::exists(kSim)) GTEST_SKIP() << "bubble-sim is not built";
-  TempDir overlay;
+TEST_F(VideoReply, ReachesTheLatestRequestInEitherOrder) {
   // One bubble, and a shot at 90 degrees misses the stars: the continue dialog opens.
-  writeFile(overlay / "share/stage", encryptAsset(stageTableXml({{1, 1, 100, 200, 300, "2"}})));
-  writeFile(overlay / "share/map/m1", encryptAsset(levelMapXml({{10, 10}})));
+  writeOverlayStages(overlay, {{1, 1, 100, 200, 300, "2"}});
+  writeOverlayMap(overlay, 1, {{10, 10}});
   struct Case {
     const char* what;
     std::vector<std::string> requests;  // on the continue dialog, a video ready and no coins
@@ -57,7 +41,7 @@ TEST(VideoReply, ReachesTheLatestRequestInEitherOrder) {
                                          "frames 20"};
     commands.insert(commands.end(), c.requests.begin(), c.requests.end());
     for (const char* tail : {"host reply onAdVideoRewarded", "frames 2", "state"}) commands.push_back(tail);
-    auto answers = run("--seed 5 --now 1700000000 --overlay " + overlay.path(), commands);
+    auto answers = runOwn(commands);
     ASSERT_EQ(answers.size(), commands.size());
     for (size_t i = 0; i + 1 < answers.size(); ++i) EXPECT_EQ(errorOf(answers[i]), "") << commands[i];
     json_t* state = answers.back();

@@ -1,6 +1,7 @@
-# Golden replays: every tests/replays/*.replay is played back by bubble-sim and must match shot for
-# shot. bubble-sim-altered-rule is the same driver with one scoring rule changed on purpose; it
-# must find the difference, which proves that the replays pin the rules.
+# Golden replays: every tests/replays/*.replay (a level's, or an Up rung's) is played back by
+# bubble-sim and must match shot for shot. bubble-sim-altered-rule is the same driver with one
+# scoring rule changed on purpose; it must find the difference, which proves that the replays pin
+# the rules.
 add_executable(bubble-sim-altered-rule ${SIM_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/Classes/board/ScoreRules.cpp)
 # The altered object comes before the game library on the link line, so the library's own copy of
 # the same functions is never pulled in.
@@ -60,6 +61,23 @@ else()
   add_replay_groups("" 55)
   # Reduced motion turns off decoration only: every level must come out the same with it on.
   add_replay_groups(".reduced_motion" 55 --reduced-motion)
+endif()
+
+# Up rungs (up-rung-NNN.replay): each comes from the level map through the ladder's start button,
+# so the stage its rung draws is pinned as well as its shots. Few enough to play in every build.
+file(GLOB UP_RUNG_REPLAYS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/replays/up-rung-*.replay)
+list(SORT UP_RUNG_REPLAYS)
+if(UP_RUNG_REPLAYS)
+  add_test(NAME replay.up_rungs COMMAND bubble-sim replay ${UP_RUNG_REPLAYS})
+  if(NOT BUBBLE_SANITIZE)
+    add_test(NAME replay.up_rungs.reduced_motion COMMAND bubble-sim replay ${UP_RUNG_REPLAYS} --reduced-motion)
+  endif()
+  # Another frontier in the first rung's store draws another stage from the same seed: the game
+  # entry must tell.
+  list(GET UP_RUNG_REPLAYS 0 first_rung)
+  add_test(NAME replay.up_rung_pins_the_stage_draw
+           COMMAND sh -c "sed '1s/\"ml\":\"51\"/\"ml\":\"52\"/' $1 > $2 && out=$($0 replay $2); rc=$?; echo \"$out\"; [ $rc -eq 1 ] && echo \"$out\" | grep -q 'game 1: level [0-9]*, recorded'"
+                   $<TARGET_FILE:bubble-sim> ${first_rung} ${CMAKE_CURRENT_BINARY_DIR}/up-rung-other-frontier.replay)
 endif()
 
 if(GOLDEN_REPLAYS)

@@ -65,16 +65,7 @@ class UpModeFixture : public GameFixture {
     return open.empty() ? nullptr : dynamic_cast<D*>(open.front());
   }
 
-  // A tap at the centre of a button, as a finger would give it.
-  static void press(engine::Node* button) {
-    ASSERT_NE(button, nullptr);
-    engine::Size size = button->getContentSize();
-    engine::Vec2 at = button->convertToWorldSpace({size.width / 2, size.height / 2});
-    auto& d = engine::Director::getInstance().getEventDispatcher();
-    d.releaseHeldTouches();  // each press is a tap of its own, not the second of a double tap
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, at);
-    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, at);
-  }
+  static void press(engine::Node* button) { tapCentreOf(button); }
   // The button tagged `tag` among the children of a dialog's "layerButtons".
   static engine::ControlButton* dialogButton(BaseLayer* dialog, int tag) {
     engine::Node* holder = dialog ? dialog->memberNode("layerButtons") : nullptr;

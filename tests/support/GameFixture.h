@@ -100,6 +100,18 @@ class GameFixture : public ::testing::Test {
     d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, p);
   }
 
+  // A tap at the centre of a node (a button) through the real touch dispatch, as a finger gives it:
+  // a tap of its own, never the second of a double tap.
+  static void tapCentreOf(engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    engine::Size size = node->getContentSize();
+    engine::Vec2 at = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    auto& d = engine::Director::getInstance().getEventDispatcher();
+    d.releaseHeldTouches();
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Began, at);
+    d.dispatchTouch(engine::EventDispatcher::TouchPhase::Ended, at);
+  }
+
   // A shooter bubble of one of the seven basic colours, as a random shooter entry draws.
   static bool isBasic(const PlacedBubble& b) {
     return b.color >= COLOR_0 && b.color <= COLOR_6 && b.type == TYPE_NORMAL;

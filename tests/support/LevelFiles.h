@@ -9,6 +9,7 @@
 #include "Classes/services/StageInfo.h"
 #include "crypto/AESStringCrypt.h"
 #include "crypto/AssetPassword.h"
+#include "tests/support/TempDir.h"
 
 // `plain` sealed with the asset password as the game reads it; empty when encryption failed.
 inline std::string encryptAsset(const std::string& plain, const std::string& password = defaultAssetPassword()) {
@@ -52,3 +53,10 @@ inline std::string stageTableXml(const std::vector<StageInfo>& stages) {
   return xml + "</stages>\n";
 }
 
+// The stage table and a level's map, sealed, in an overlay folder as the game finds them.
+inline void writeOverlayStages(const TempDir& overlay, const std::vector<StageInfo>& stages) {
+  overlay.write("share/stage", encryptAsset(stageTableXml(stages)));
+}
+inline void writeOverlayMap(const TempDir& overlay, int level, const std::vector<std::vector<int>>& rows) {
+  overlay.write("share/map/m" + std::to_string(level), encryptAsset(levelMapXml(rows)));
+}

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "engine/backends/gles/GlTexture.h"
+
 namespace engine {
 namespace {
 
@@ -90,12 +92,7 @@ bool EglOffscreen::resize(int width, int height, std::string* error) {
   dropFramebuffer();
   // An RGBA texture as the colour buffer: 8 bits a channel are what ES 2.0 guarantees to render
   // into (its renderbuffers promise only 4).
-  glGenTextures(1, &colour_);
-  glBindTexture(GL_TEXTURE_2D, colour_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  colour_ = newClampedTexture(GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glGenRenderbuffers(1, &stencil_);
   glBindRenderbuffer(GL_RENDERBUFFER, stencil_);

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <unordered_map>
 
+#include "engine/backends/fonts/FontFace.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TextLayout.h"
@@ -25,10 +25,6 @@ bool hasFontExtension(const std::string& name) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext == "ttf" || ext == "ttc" || ext == "otf";
 }
-
-// 26.6 fixed point to whole pixels, rounding down (also below zero) and up.
-int floorPixels(long value) { return static_cast<int>((value & -64) / 64); }
-int ceilPixels(long value) { return floorPixels(value + 63); }
 
 // The Unicode map SDL_ttf picks: full UCS-4 first, then any other Unicode (or symbol) map.
 void chooseCharmap(FT_Face face) {
@@ -47,45 +43,7 @@ void chooseCharmap(FT_Face face) {
   if (found) FT_Set_Charmap(face, found);
 }
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
-
 }  // namespace
-
-struct SystemFonts::Face {
-  std::shared_ptr<const std::vector<uint8_t>> bytes;  // outlives `face`, which reads them
-  FT_Face face = nullptr;
-  hb_font_t* shaper = nullptr;
-  hb_buffer_t* buffer = nullptr;
-  int lineSkip = 0, height = 0;
-  struct Extent {
-    int left = 0, width = 0;  // pixels from the pen position
-    bool loaded = false;
-  };
-  std::unordered_map<unsigned, Extent> extents;  // by glyph index
-
-  ~Face() {
-    if (buffer) hb_buffer_destroy(buffer);
-    if (shaper) hb_font_destroy(shaper);
-    if (face) FT_Done_Face(face);
-  }
-  // The pixel span of a glyph's picture, as FreeType presets it when the glyph loads.
-  const Extent& extent(unsigned glyph) {
-    Extent& e = extents[glyph];
-    if (e.loaded || FT_Load_Glyph(face, glyph, kLoadFlags) != 0) return e;
-    FT_GlyphSlot slot = face->glyph;
-    e.left = slot->bitmap_left;
-    e.width = static_cast<int>(slot->bitmap.width);
-    if (slot->bitmap_left == 0 && slot->bitmap_top == 0 && slot->bitmap.rows == 0 &&
-        slot->bitmap.width == 0) {
-      // Nothing preset: the outline's own bounds, as SDL_ttf falls back to.
-      int minX = floorPixels(slot->metrics.horiBearingX);
-      e.left = minX;
-      e.width = ceilPixels(slot->metrics.horiBearingX + slot->metrics.width) - minX;
-    }
-    e.loaded = true;
-    return e;
-  }
-};
 
 SystemFonts::SystemFonts() {
   if (FT_Init_FreeType(&library_) != 0) {
@@ -94,7 +52,7 @@ SystemFonts::SystemFonts() {
   }
 }
 
-void SystemFonts::CloseFace::operator()(Face* face) const { delete face; }
+void SystemFonts::CloseFace::operator()(FontFace* face) const { delete face; }
 
 SystemFonts::~SystemFonts() {
   faces_.clear();
@@ -115,12 +73,13 @@ std::string SystemFonts::fileFor(const std::string& fontName, const std::string&
   return latinFontFile();
 }
 
-SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
+FontFace* SystemFonts::face(const std::string& file, int pixelSize) {
   if (!library_) return nullptr;
-  return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<Face, CloseFace> {
-    std::unique_ptr<Face, CloseFace> made(new Face);
+  return faces_.get(file, pixelSize, [&]() -> std::unique_ptr<FontFace, CloseFace> {
+    std::unique_ptr<FontFace, CloseFace> made(new FontFace);
     auto& bytes = files_[file];
-    if (!bytes) bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
+    if (!bytes)
+      bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(file));
     made->bytes = bytes;
     FT_Error error = bytes->empty() ? FT_Err_Cannot_Open_Resource
                                     : FT_New_Memory_Face(library_, bytes->data(), static_cast<FT_Long>(bytes->size()),
@@ -131,6 +90,7 @@ SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
       if (FT_IS_SCALABLE(f)) {
         error = FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 0, 0);
         FT_Fixed scale = f->size->metrics.y_scale;
+        made->ascent = ceilPixels(FT_MulFix(f->ascender, scale));
         made->height = ceilPixels(FT_MulFix(f->ascender - f->descender, scale));
         made->lineSkip = ceilPixels(FT_MulFix(f->height, scale));
       } else if (f->num_fixed_sizes > 0) {
@@ -143,7 +103,7 @@ SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
     }
     if (error == 0) {
       made->shaper = hb_ft_font_create(made->face, nullptr);
-      hb_ft_font_set_load_flags(made->shaper, kLoadFlags);
+      hb_ft_font_set_load_flags(made->shaper, kFontLoadFlags);
       made->buffer = hb_buffer_create();
     }
     if (error != 0 || !hb_buffer_allocation_successful(made->buffer)) {
@@ -154,22 +114,17 @@ SystemFonts::Face* SystemFonts::face(const std::string& file, int pixelSize) {
   });
 }
 
-// Left to right, script and language left to HarfBuzz, every default feature (kerning too): the
-// way SDL_ttf shapes a line. The width spans the pixels of every glyph and the pen's travel.
-int SystemFonts::lineWidth(Face& f, const std::string& line) {
+// The width spans the pixels of every glyph and the pen's travel.
+int SystemFonts::lineWidth(FontFace& f, const std::string& line) {
   if (line.empty()) return 0;
-  hb_buffer_reset(f.buffer);
-  hb_buffer_set_direction(f.buffer, HB_DIRECTION_LTR);
-  hb_buffer_set_script(f.buffer, HB_SCRIPT_UNKNOWN);
-  hb_buffer_add_utf8(f.buffer, line.c_str(), -1, 0, -1);
-  hb_shape(f.shaper, f.buffer, nullptr, 0);
+  f.shape(line);
   unsigned count = 0;
   const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(f.buffer, &count);
   const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(f.buffer, &count);
   long x = 0;
   int minX = 0, maxX = 0;
   for (unsigned g = 0; g < count; ++g) {
-    const Face::Extent& e = f.extent(glyphs[g].codepoint);
+    const FontFace::Extent& e = f.extent(glyphs[g].codepoint);
     if (!e.loaded) return -1;
     int left = floorPixels(x + positions[g].x_offset) + e.left;
     minX = std::min(minX, left);
@@ -181,17 +136,17 @@ int SystemFonts::lineWidth(Face& f, const std::string& line) {
 }
 
 int SystemFonts::lineWidth(const std::string& fontFile, int pixelSize, const std::string& line) {
-  Face* f = face(fontFile, pixelSize);
+  FontFace* f = face(fontFile, pixelSize);
   return f ? lineWidth(*f, line) : -1;
 }
 
 int SystemFonts::lineSkip(const std::string& fontFile, int pixelSize) {
-  Face* f = face(fontFile, pixelSize);
+  FontFace* f = face(fontFile, pixelSize);
   return f ? f->lineSkip : -1;
 }
 
 int SystemFonts::fontHeight(const std::string& fontFile, int pixelSize) {
-  Face* f = face(fontFile, pixelSize);
+  FontFace* f = face(fontFile, pixelSize);
   return f ? f->height : -1;
 }
 
@@ -201,7 +156,7 @@ bool SystemFonts::layout(const std::string& text, const std::string& fontName, f
   out->fontFile = fileFor(fontName, text);
   // Metrics come from the nearest whole size and scale to the asked one, so sizes are continuous.
   int size = std::clamp(static_cast<int>(std::lround(fontSize)), 1, 512);
-  Face* f = face(out->fontFile, size);
+  FontFace* f = face(out->fontFile, size);
   if (!f && out->fontFile != latinFontFile()) f = face(out->fontFile = latinFontFile(), size);
   if (!f) return false;
   float scale = fontSize > 0 ? fontSize / static_cast<float>(size) : 1.0f;

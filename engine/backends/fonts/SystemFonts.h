@@ -33,6 +33,8 @@ typedef struct FT_LibraryRec_* FT_Library;
 
 namespace engine {
 
+struct FontFace;
+
 class SystemFonts {
  public:
   // The fonts' names in the asset tree.
@@ -76,20 +78,23 @@ class SystemFonts {
   int lineSkip(const std::string& fontFile, int pixelSize);
   int fontHeight(const std::string& fontFile, int pixelSize);
 
-  // Faces kept open at once; the least recently used one closes first.
-  static constexpr size_t kMaxOpenFaces = 24;
+  // The open face of a file at a whole pixel size (FontFace.h), for a renderer that shapes and
+  // draws glyphs itself; null when the file does not open. It holds until the next call on this.
+  FontFace* face(const std::string& file, int pixelSize);
+
+  // Faces kept open at once, for measuring and for drawing; the least recently used one closes
+  // first.
+  static constexpr size_t kMaxOpenFaces = 40;
 
  private:
-  struct Face;
   static std::string pathOf(const std::string& assetName);
-  Face* face(const std::string& file, int pixelSize);
-  int lineWidth(Face& face, const std::string& line);
+  int lineWidth(FontFace& face, const std::string& line);
 
   FT_Library library_ = nullptr;
   struct CloseFace {
-    void operator()(Face* face) const;
+    void operator()(FontFace* face) const;
   };
-  FontCache<std::unique_ptr<Face, CloseFace>> faces_{kMaxOpenFaces};
+  FontCache<std::unique_ptr<FontFace, CloseFace>> faces_{kMaxOpenFaces};
   // The bytes of every font file read, shared by its faces of every size (FreeType reads them in
   // place, and on a phone the assets are not files of their own).
   std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/backends/fonts/SystemFonts.h"
+#include "engine/backends/gles/GlTexture.h"
 #include "engine/backends/gles/GlyphAtlas.h"
 #include "engine/backends/images/PngImage.h"
 #include "engine/base/Log.h"
@@ -108,24 +109,10 @@ GLuint link(const char* fragmentSource) {
   return program;
 }
 
-Color4B toColor(Color4F c) {
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
-
-// Line pictures are made at whole pixel sizes; larger sizes come in coarser steps so that a label
-// that scales in an animation does not shape its glyphs anew in every frame (as on the desktop).
-int quantizedPixelSize(float pixels) {
-  int size = static_cast<int>(std::lround(pixels));
-  if (size > 64) return std::min(size & ~3, 512);
-  if (size > 32) return size & ~1;
-  return size;
-}
-
 }  // namespace
 
 GlesRenderer::GlesRenderer(SystemFonts& fonts)
-    : fonts_(fonts), glyphs_(std::make_unique<GlyphAtlas>([this] { flush(); })) {
+    : fonts_(fonts), glyphs_(std::make_unique<GlyphAtlas>(fonts, [this] { flush(); })) {
   vertices_.reserve(kBatchVertices);
   indices_.reserve(kBatchIndices);
 }
@@ -213,9 +200,9 @@ void GlesRenderer::beginFrame(Size designSize) {
     failed_ = true;
     return;
   }
-  scale_ = designSize.width > 0 ? static_cast<float>(area_.width) / designSize.width : 1.0f;
-  originX_ = static_cast<float>(area_.x);
-  originY_ = static_cast<float>(area_.y + area_.height);
+  pixels_.scale = designSize.width > 0 ? static_cast<float>(area_.width) / designSize.width : 1.0f;
+  pixels_.originX = static_cast<float>(area_.x);
+  pixels_.originY = static_cast<float>(area_.y + area_.height);
 
   glViewport(0, 0, targetWidth_, targetHeight_);
   glDisable(GL_DEPTH_TEST);
@@ -291,13 +278,8 @@ void GlesRenderer::applyScissor() {
 }
 
 bool GlesRenderer::isVisible(const Point* points, int count) {
-  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-  for (int i = 1; i < count; ++i) {
-    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
-    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
-  }
-  bool visible = x1 > static_cast<float>(scissor_.x) && x0 < static_cast<float>(scissor_.x + scissor_.width) &&
-                 y1 > static_cast<float>(scissor_.y) && y0 < static_cast<float>(scissor_.y + scissor_.height);
+  bool visible = PixelBox::around(points, static_cast<size_t>(count))
+                     .meets(scissor_.x, scissor_.y, scissor_.width, scissor_.height);
   if (!visible) ++stats_.culled;
   return visible;
 }
@@ -391,13 +373,10 @@ void GlesRenderer::snapToPixels(Point corners[4]) {
 }
 
 GlesRenderer::FrameStats::Box GlesRenderer::boxOf(const Point* points, int count) {
-  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-  for (int i = 1; i < count; ++i) {
-    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
-    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
-  }
-  return {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-          static_cast<int>(std::ceil(x1) - std::floor(x0)), static_cast<int>(std::ceil(y1) - std::floor(y0))};
+  PixelBox b = PixelBox::around(points, static_cast<size_t>(count));
+  return {static_cast<int>(std::floor(b.x0)), static_cast<int>(std::floor(b.y0)),
+          static_cast<int>(std::ceil(b.x1) - std::floor(b.x0)),
+          static_cast<int>(std::ceil(b.y1) - std::floor(b.y0))};
 }
 
 // --- pictures ---
@@ -422,15 +401,8 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
                 image.height, static_cast<int>(largest));
     } else {
       flush();  // the batch may draw from the texture unit about to be rebound
-      GLuint id = 0;
-      glGenTextures(1, &id);
-      glBindTexture(GL_TEXTURE_2D, id);
+      GLuint id = newClampedTexture(GL_LINEAR);
       boundTexture_ = id;
-      // Any size on ES 2.0 only with clamp-to-edge and no mipmaps.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    image.pixels.data());
@@ -449,49 +421,33 @@ const GlesRenderer::Texture* GlesRenderer::texture(const std::string& file) {
 void GlesRenderer::drawTexture(const std::string& textureFile, const Rect& textureRect, bool rotated,
                                const AffineTransform& transform, Size quadSize, Color4B color) {
   if (!recordingStencil_ && color.a == 0) return;
-  float w = quadSize.width, h = quadSize.height;
-  if (w <= 0 || h <= 0) return;
-  const Vec2 quad[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  Point corners[4];
-  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  if (quadSize.width <= 0 || quadSize.height <= 0) return;
+  std::array<Point, 4> corners = toPixels(transform, quadOf(quadSize));
   if (recordingStencil_) {
-    addQuad(BatchKey{}, corners, corners, Color4B{});
+    addQuad(BatchKey{}, corners.data(), corners.data(), Color4B{});
     return;
   }
   if (hidden_ > 0) return;
   const Texture* t = texture(textureFile);
   if (!t) return;
-  // The frame's rectangle has its origin at the picture's top-left; the quad's y runs up. A
-  // rotated frame is stored turned a quarter clockwise: the quad's x runs down the sheet.
-  const Rect& r = textureRect;
-  Point uv[4];
-  for (int k = 0; k < 4; ++k) {
-    float fx = quad[k].x / w, fy = quad[k].y / h;
-    float u = rotated ? r.minX() + fy * r.size.height : r.minX() + fx * r.size.width;
-    float v = rotated ? r.minY() + fx * r.size.width : r.minY() + (1 - fy) * r.size.height;
-    uv[k] = {u / t->width, v / t->height};
-  }
+  std::array<Point, 4> uv =
+      frameCoordinates<Point>(textureRect, rotated, quadSize, Size(t->width, t->height));
   if (transform.b == 0 && transform.c == 0) {
-    snapToPixels(corners);
-  } else if (isVisible(corners, 4)) {
-    stats_.turnedBoxes.push_back(boxOf(corners, 4));
+    snapToPixels(corners.data());
+  } else if (isVisible(corners.data(), 4)) {
+    stats_.turnedBoxes.push_back(boxOf(corners.data(), 4));
   }
   ++stats_.pictures;
   if (additive_) ++stats_.additive;
-  addQuad(BatchKey{t->id, additive_, false}, corners, uv, color);
+  addQuad(BatchKey{t->id, additive_, false}, corners.data(), uv.data(), color);
 }
 
 void GlesRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
   if (!recordingStencil_ && color.a == 0) return;
-  const Vec2 quad[4] = {{rect.minX(), rect.minY()},
-                        {rect.maxX(), rect.minY()},
-                        {rect.maxX(), rect.maxY()},
-                        {rect.minX(), rect.maxY()}};
-  Point corners[4];
-  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  std::array<Point, 4> corners = toPixels(transform, quadOf(rect));
   if (!recordingStencil_) ++stats_.rectangles;
   if (transform.b == 0 && transform.c == 0) {
-    snapToPixels(corners);
+    snapToPixels(corners.data());
     // A scene's opaque background over the whole target as its first shape: a clear does the same
     // for a fraction of the cost (and on a tiling GPU almost nothing), instead of blending every pixel.
     Point low = corners[0], high = corners[2];
@@ -507,24 +463,18 @@ void GlesRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transf
       return;
     }
   }
-  addFan(corners, 4, color);
+  addFan(corners.data(), 4, color);
 }
 
 void GlesRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
                                float borderWidth, Color4F border) {
   if (!points || count < 3) return;
   if (!recordingStencil_) ++stats_.polygons;
-  if (recordingStencil_ || fill.a > 0) {
-    fan_.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) fan_[static_cast<size_t>(i)] = toPixels(transform, points[i]);
-    addFan(fan_.data(), count, toColor(fill));
-  }
-  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth, [&](const Vec2* band) {
-    Point pixels[4] = {toPixels(transform, band[0]), toPixels(transform, band[1]), toPixels(transform, band[2]),
-                       toPixels(transform, band[3])};
-    addFan(pixels, 4, toColor(border));
-  });
+  forEachPolygonShape(points, count, fill, borderWidth, border, recordingStencil_,
+                      [&](const Vec2* shape, int n, Color4F colour) {
+                        pixels_.toPixels(transform, shape, n, &fan_);
+                        addFan(fan_.data(), n, colorBytes(colour));
+                      });
 }
 
 // --- text ---
@@ -532,23 +482,17 @@ void GlesRenderer::drawPolygon(const Vec2* points, int count, const AffineTransf
 void GlesRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,
                             TextAlign align, TextVAlign valign, const AffineTransform& transform, Color4B color) {
   if (text.empty() || fontSize <= 0 || (!recordingStencil_ && color.a == 0)) return;
-  float shown = scale_ * std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
-  int pixelSize = quantizedPixelSize(fontSize * shown);
+  int pixelSize = textPixelSize(fontSize, pixels_.scale, transform);
   if (pixelSize < 1) return;
   SystemFonts::Layout layout;
   if (!fonts_.layout(text, fontName, fontSize, box.width, &layout)) return;
   float pixelsPerUnit = static_cast<float>(pixelSize) / fontSize;
-  float blockHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
-  float top = valign == TextVAlign::Top      ? box.height
-              : valign == TextVAlign::Center ? (box.height + blockHeight) / 2
-                                             : blockHeight;
+  float top = firstLineTop(valign, box.height, layout.height());
   // Upright and unmirrored text starts on a whole pixel, so that glyphs shown at their own size
   // sample their pixels exactly.
   bool upright = transform.b == 0 && transform.c == 0 && transform.a > 0 && transform.d > 0;
   for (const SystemFonts::Line& line : layout.lines) {
-    float x = align == TextAlign::Left     ? 0
-              : align == TextAlign::Center ? (box.width - line.width) / 2
-                                           : box.width - line.width;
+    float x = lineLeft(align, box.width, line.width);
     const GlyphAtlas::Line* glyphs = nullptr;
     if (!line.text.empty() && !recordingStencil_ && hidden_ == 0) {
       glyphs = glyphs_->line(layout.fontFile, pixelSize, line.text);
@@ -557,9 +501,9 @@ void GlesRenderer::drawText(const std::string& text, const std::string& fontName
     float quadHeight = glyphs ? static_cast<float>(glyphs->height) / pixelsPerUnit : layout.lineHeight;
     if (recordingStencil_ && !line.text.empty()) {
       // A text in a stencil counts by its line's box.
-      Point corners[4] = {toPixels(transform, {x, top - quadHeight}), toPixels(transform, {x + line.width, top - quadHeight}),
-                          toPixels(transform, {x + line.width, top}), toPixels(transform, {x, top})};
-      addQuad(BatchKey{}, corners, corners, Color4B{});
+      std::array<Point, 4> corners =
+          toPixels(transform, quadBetween({x, top - quadHeight}, {x + line.width, top}));
+      addQuad(BatchKey{}, corners.data(), corners.data(), Color4B{});
     } else if (glyphs && glyphs->width > 0 && hidden_ == 0) {
       // The line's picture (glyphs->width × height pixels) spans line.width × quadHeight.
       float sx = line.width / static_cast<float>(glyphs->width), sy = quadHeight / static_cast<float>(glyphs->height);
@@ -567,24 +511,22 @@ void GlesRenderer::drawText(const std::string& text, const std::string& fontName
       if (upright) {
         Point origin = toPixels(atLine, {0, 0});
         Point snapped{std::round(origin.x), std::round(origin.y)};
-        atLine.tx += (snapped.x - origin.x) / (scale_ * transform.a);
-        atLine.ty -= (snapped.y - origin.y) / (scale_ * transform.d);
+        atLine.tx += (snapped.x - origin.x) / (pixels_.scale * transform.a);
+        atLine.ty -= (snapped.y - origin.y) / (pixels_.scale * transform.d);
       }
-      Point outline[4] = {toPixels(atLine, {0, 0}), toPixels(atLine, {static_cast<float>(glyphs->width), 0}),
-                          toPixels(atLine, {static_cast<float>(glyphs->width), static_cast<float>(glyphs->height)}),
-                          toPixels(atLine, {0, static_cast<float>(glyphs->height)})};
-      if (isVisible(outline, 4)) {
+      std::array<Point, 4> outline = toPixels(
+          atLine, quadOf(Size(static_cast<float>(glyphs->width), static_cast<float>(glyphs->height))));
+      if (isVisible(outline.data(), 4)) {
         ++stats_.textLines;
-        stats_.textBoxes.push_back(boxOf(outline, 4));
+        stats_.textBoxes.push_back(boxOf(outline.data(), 4));
         BatchKey key{glyphs_->texture(), false, true};
         for (const GlyphAtlas::Glyph& g : glyphs->glyphs) {
           // The picture's y runs down: atLine turns it.
-          const Vec2 quad[4] = {{g.x, g.y + g.height}, {g.x + g.width, g.y + g.height}, {g.x + g.width, g.y}, {g.x, g.y}};
-          Point corners[4];
-          for (int k = 0; k < 4; ++k) corners[k] = toPixels(atLine, quad[k]);
+          std::array<Point, 4> corners =
+              toPixels(atLine, quadBetween({g.x, g.y + g.height}, {g.x + g.width, g.y}));
           const Point uv[4] = {{g.u0, g.v1}, {g.u1, g.v1}, {g.u1, g.v0}, {g.u0, g.v0}};
           ++stats_.glyphs;
-          addQuad(key, corners, uv, color);
+          addQuad(key, corners.data(), uv, color);
         }
       }
     }
@@ -610,22 +552,10 @@ void GlesRenderer::beginStencil() {
 
 // Whether the triangles are two that cover an upright rectangle (a scroll view's stencil).
 bool GlesRenderer::isUprightRectangle(size_t from, Area* out) const {
-  if (stencilPoints_.size() - from != 6) return false;
-  const Point* t = stencilPoints_.data() + from;
-  float x0 = t[0].x, x1 = x0, y0 = t[0].y, y1 = y0;
-  for (int i = 0; i < 6; ++i) {
-    x0 = std::min(x0, t[i].x), x1 = std::max(x1, t[i].x), y0 = std::min(y0, t[i].y), y1 = std::max(y1, t[i].y);
-  }
-  for (int i = 0; i < 6; ++i) {
-    if ((t[i].x != x0 && t[i].x != x1) || (t[i].y != y0 && t[i].y != y1)) return false;
-  }
-  int shared = 0;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 3; j < 6; ++j) shared += t[i].x == t[j].x && t[i].y == t[j].y;
-  }
-  if (shared != 2) return false;
+  PixelBox b;
+  if (!coverTheirBox(stencilPoints_.data() + from, stencilPoints_.size() - from, &b)) return false;
   auto whole = [](float v) { return static_cast<int>(std::lround(v)); };
-  *out = Area{whole(x0), whole(y0), whole(x1) - whole(x0), whole(y1) - whole(y0)};
+  *out = Area{whole(b.x0), whole(b.y0), whole(b.x1) - whole(b.x0), whole(b.y1) - whole(b.y0)};
   return true;
 }
 

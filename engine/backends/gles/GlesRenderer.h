@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/PixelPlacement.h"
 #include "engine/platform/Renderer.h"
 
 namespace engine {
@@ -124,9 +125,9 @@ class GlesRenderer : public Renderer {
     float x, y;
   };
 
-  Point toPixels(const AffineTransform& t, Vec2 p) const {
-    Vec2 q = t.apply(p);
-    return {originX_ + q.x * scale_, originY_ - q.y * scale_};
+  Point toPixels(const AffineTransform& t, Vec2 p) const { return pixels_.toPixels<Point>(t, p); }
+  std::array<Point, 4> toPixels(const AffineTransform& t, const Quad& quad) const {
+    return pixels_.toPixels<Point>(t, quad);
   }
   bool ensureReady();
   const Texture* texture(const std::string& file);
@@ -147,7 +148,7 @@ class GlesRenderer : public Renderer {
   std::unique_ptr<GlyphAtlas> glyphs_;
   int targetWidth_ = 320, targetHeight_ = 480;
   Area area_{};
-  float scale_ = 1, originX_ = 0, originY_ = 0;
+  PixelMapping pixels_;
   bool additive_ = false;
   bool clearPending_ = false;    // the frame's black clear is still to come
   bool stencilCleared_ = false;  // in this frame

@@ -2,23 +2,22 @@
 // FreeType, as SDL_ttf does for the desktop's line pictures (the same face at a whole pixel size,
 // the same hinting and load flags, glyphs at the pen's whole pixel, the line's picture as wide as
 // the pixels of its glyphs and the pen's travel, as tall as the font), so that a label looks the
-// same on both. Each glyph is kept once, per font file, pixel size and glyph, in one alpha texture
-// packed in shelves; when it is full it starts empty again (after the renderer has drawn what uses
-// it). Shaped lines are kept too, so that a text drawn every frame is shaped once.
+// same on both. The faces are SystemFonts' own, the ones that measured the texts. Each glyph is
+// kept once, per font file, pixel size and glyph, in one alpha texture packed in shelves; when it
+// is full it starts empty again (after the renderer has drawn what uses it). Shaped lines are kept
+// too, so that a text drawn every frame is shaped once.
 #pragma once
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/backends/fonts/FontCache.h"
-
 namespace engine {
+
+struct FontFace;
+class SystemFonts;
 
 class GlyphAtlas {
  public:
@@ -34,8 +33,8 @@ class GlyphAtlas {
   };
 
   // `beforeClear` runs before the atlas starts empty again: whatever still draws from it goes first.
-  explicit GlyphAtlas(std::function<void()> beforeClear);
-  ~GlyphAtlas();
+  // The fonts are not owned and must outlive this.
+  GlyphAtlas(SystemFonts& fonts, std::function<void()> beforeClear);
   GlyphAtlas(const GlyphAtlas&) = delete;
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
@@ -52,28 +51,24 @@ class GlyphAtlas {
 
   static constexpr int kMaxSide = 1024;
   static constexpr size_t kMaxLines = 2048;
-  static constexpr size_t kMaxOpenFaces = 16;
 
  private:
-  struct Face;
   struct Slot {
     float x = 0, y = 0, width = 0, height = 0;  // pixels in the line picture, from the pen
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   };
-  Face* face(const std::string& file, int pixelSize);
+  // An outline face of the file at the size; null (said once a file) when there is none.
+  FontFace* face(const std::string& file, int pixelSize);
   bool ensureTexture();
-  // The glyph's slot, rasterised into the atlas when new; false when the atlas is full.
-  bool slot(Face& face, unsigned glyph, Slot* out);
-  bool shape(Face& face, const std::string& text, Line* out);
+  // The glyph's slot, rasterised into the atlas when new; false when the atlas is full. `faceKey`
+  // names the face's file and pixel size in the slots' keys.
+  bool slot(FontFace& face, uint64_t faceKey, unsigned glyph, Slot* out);
+  bool shape(FontFace& face, uint64_t faceKey, const std::string& text, Line* out);
   void clear();
 
+  SystemFonts& fonts_;
   std::function<void()> beforeClear_;
-  FT_Library library_ = nullptr;
-  struct CloseFace {
-    void operator()(Face* face) const;
-  };
-  FontCache<std::unique_ptr<Face, CloseFace>> faces_{kMaxOpenFaces};
-  std::unordered_map<std::string, std::shared_ptr<const std::vector<uint8_t>>> files_;  // font bytes
+  std::set<std::string> bitmapFonts_;  // files refused (and said) already
   std::unordered_map<std::string, int> fileIds_;
   std::unordered_map<uint64_t, Slot> slots_;  // by file id, pixel size and glyph
   std::unordered_map<std::string, Line> lines_;

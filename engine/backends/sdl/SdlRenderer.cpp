@@ -13,10 +13,7 @@
 namespace engine {
 namespace {
 
-SDL_Color toColor(Color4F c) {
-  auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
+SDL_Color toSdl(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{};
@@ -38,15 +35,6 @@ std::vector<SDL_FPoint> rectangleTriangles(const SDL_Rect& r) {
   float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
   float x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}};
-}
-
-// Line pictures are made at whole pixel sizes; larger sizes come in coarser steps so that a label
-// that scales in an animation does not make a picture for every frame.
-int quantizedPixelSize(float pixels) {
-  int size = static_cast<int>(std::lround(pixels));
-  if (size > 64) return std::min(size & ~3, 512);
-  if (size > 32) return size & ~1;
-  return size;
 }
 
 }  // namespace
@@ -87,9 +75,9 @@ void SdlRenderer::beginFrame(Size designSize) {
   stats_ = FrameStats();
   ++framesBegun_;
 
-  scale_ = designSize.width > 0 ? static_cast<float>(viewport_.w) / designSize.width : 1.0f;
-  originX_ = static_cast<float>(viewport_.x);
-  originY_ = static_cast<float>(viewport_.y + viewport_.h);
+  pixels_.scale = designSize.width > 0 ? static_cast<float>(viewport_.w) / designSize.width : 1.0f;
+  pixels_.originX = static_cast<float>(viewport_.x);
+  pixels_.originY = static_cast<float>(viewport_.y + viewport_.h);
   SDL_RenderSetClipRect(target_, nullptr);
   SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
   SDL_GetRendererOutputSize(target_, &targetWidth_, &targetHeight_);
@@ -155,13 +143,8 @@ void SdlRenderer::flush() {
 }
 
 bool SdlRenderer::isVisible(const SDL_FPoint* points, int count) {
-  float x0 = points[0].x, x1 = x0, y0 = points[0].y, y1 = y0;
-  for (int i = 1; i < count; ++i) {
-    x0 = std::min(x0, points[i].x), x1 = std::max(x1, points[i].x);
-    y0 = std::min(y0, points[i].y), y1 = std::max(y1, points[i].y);
-  }
-  bool visible = x1 > static_cast<float>(clip_.x) && x0 < static_cast<float>(clip_.x + clip_.w) &&
-                 y1 > static_cast<float>(clip_.y) && y0 < static_cast<float>(clip_.y + clip_.h);
+  bool visible =
+      PixelBox::around(points, static_cast<size_t>(count)).meets(clip_.x, clip_.y, clip_.w, clip_.h);
   if (!visible) ++stats_.culled;
   return visible;
 }
@@ -276,17 +259,18 @@ void SdlRenderer::fillUpright(const SDL_FPoint corners[4], SDL_Color color) {
 }
 
 SDL_Texture* SdlRenderer::scaledCopy(Picture& p) {
-  if (p.scaledFor == scale_) return p.scaled;
+  float scale = pixels_.scale;
+  if (p.scaledFor == scale) return p.scaled;
   if (p.scaled) SDL_DestroyTexture(p.scaled);
   p.scaled = nullptr;
-  p.scaledFor = scale_;
-  if (scale_ > 4) return nullptr;  // too much memory for what it saves
+  p.scaledFor = scale;
+  if (scale > 4) return nullptr;  // too much memory for what it saves
   SDL_Surface* loaded = IMG_Load(p.path.c_str());
   SDL_Surface* original = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   SDL_Surface* big = original
-                         ? SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(p.width * scale_)),
-                                                          static_cast<int>(std::lround(p.height * scale_)),
-                                                          32, SDL_PIXELFORMAT_ARGB8888)
+                         ? SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(p.width * scale)),
+                                                          static_cast<int>(std::lround(p.height * scale)), 32,
+                                                          SDL_PIXELFORMAT_ARGB8888)
                          : nullptr;
   if (big && SDL_SoftStretchLinear(original, nullptr, big, nullptr) == 0) {
     p.scaled = SDL_CreateTextureFromSurface(target_, big);
@@ -410,80 +394,57 @@ SdlRenderer::Picture* SdlRenderer::picture(const std::string& file) {
 void SdlRenderer::drawTexture(const std::string& textureFile, const Rect& textureRect, bool rotated,
                               const AffineTransform& transform, Size quadSize, Color4B color) {
   if (!recordingStencil_ && color.a == 0) return;
-  float w = quadSize.width, h = quadSize.height;
-  const Vec2 quad[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  SDL_FPoint corners[4];
-  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
+  std::array<SDL_FPoint, 4> corners = toPixels(transform, quadOf(quadSize));
   if (recordingStencil_) {
-    addQuad(nullptr, corners, corners, SDL_Color{});
+    addQuad(nullptr, corners.data(), corners.data(), SDL_Color{});
     return;
   }
   Picture* p = picture(textureFile);
-  if (!p || w <= 0 || h <= 0) return;
-  if (uprightCopies_ && !rotated && isUpright(corners)) {
-    if (hidden_ > 0 || !isVisible(corners, 4)) return;
+  if (!p || quadSize.width <= 0 || quadSize.height <= 0) return;
+  float scale = pixels_.scale;
+  if (uprightCopies_ && !rotated && isUpright(corners.data())) {
+    if (hidden_ > 0 || !isVisible(corners.data(), 4)) return;
     // At the window's scale the copy comes from the picture's scaled copy, pixel for pixel.
     float shownWidth = std::fabs(corners[1].x - corners[0].x),
           shownHeight = std::fabs(corners[3].y - corners[0].y);
-    bool atWindowScale = scale_ != 1 && std::fabs(shownWidth - textureRect.size.width * scale_) < 0.5f &&
-                         std::fabs(shownHeight - textureRect.size.height * scale_) < 0.5f;
+    bool atWindowScale = scale != 1 && std::fabs(shownWidth - textureRect.size.width * scale) < 0.5f &&
+                         std::fabs(shownHeight - textureRect.size.height * scale) < 0.5f;
     SDL_Texture* scaled = atWindowScale ? scaledCopy(*p) : nullptr;
-    float s = scaled ? scale_ : 1.0f;
+    float s = scaled ? scale : 1.0f;
     auto edge = [s](float v) { return roundToInt(v * s); };
     SDL_Rect source{edge(textureRect.minX()), edge(textureRect.minY()),
                     edge(textureRect.maxX()) - edge(textureRect.minX()),
                     edge(textureRect.maxY()) - edge(textureRect.minY())};
-    copyUpright(scaled ? scaled : p->texture, source, corners, SDL_Color{color.r, color.g, color.b, color.a},
-                scaled ? nullptr : p);
+    copyUpright(scaled ? scaled : p->texture, source, corners.data(), toSdl(color), scaled ? nullptr : p);
     return;
   }
-  // The frame's rectangle has its origin at the picture's top-left; the quad's y runs up. A
-  // rotated frame is stored turned a quarter clockwise: the quad's x runs down the sheet.
-  const Rect& r = textureRect;
-  SDL_FPoint uv[4];
-  for (int k = 0; k < 4; ++k) {
-    float fx = quad[k].x / w, fy = quad[k].y / h;
-    float u = rotated ? r.minX() + fy * r.size.height : r.minX() + fx * r.size.width;
-    float v = rotated ? r.minY() + fx * r.size.width : r.minY() + (1 - fy) * r.size.height;
-    uv[k] = {u / p->width, v / p->height};
-  }
+  std::array<SDL_FPoint, 4> uv =
+      frameCoordinates<SDL_FPoint>(textureRect, rotated, quadSize, Size(p->width, p->height));
   // Upright copies keep the texture's orientation; anything mirrored or rotated goes as triangles.
   bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x;
   bool sameOrientation = (corners[2].x - corners[0].x) * (uv[2].x - uv[0].x) > 0 &&
                          (corners[2].y - corners[0].y) * (uv[2].y - uv[0].y) > 0;
-  addQuad(p->texture, corners, uv, SDL_Color{color.r, color.g, color.b, color.a},
-          upright && (rotated || !sameOrientation));
+  addQuad(p->texture, corners.data(), uv.data(), toSdl(color), upright && (rotated || !sameOrientation));
 }
 
 void SdlRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
   if (!recordingStencil_ && color.a == 0) return;
-  const Vec2 quad[4] = {{rect.minX(), rect.minY()},
-                        {rect.maxX(), rect.minY()},
-                        {rect.maxX(), rect.maxY()},
-                        {rect.minX(), rect.maxY()}};
-  SDL_FPoint corners[4];
-  for (int k = 0; k < 4; ++k) corners[k] = toPixels(transform, quad[k]);
-  if (uprightCopies_ && !recordingStencil_ && isUpright(corners)) {
-    fillUpright(corners, SDL_Color{color.r, color.g, color.b, color.a});
+  std::array<SDL_FPoint, 4> corners = toPixels(transform, quadOf(rect));
+  if (uprightCopies_ && !recordingStencil_ && isUpright(corners.data())) {
+    fillUpright(corners.data(), toSdl(color));
     return;
   }
-  addFan(corners, 4, SDL_Color{color.r, color.g, color.b, color.a});
+  addFan(corners.data(), 4, toSdl(color));
 }
 
 void SdlRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
                               float borderWidth, Color4F border) {
   if (!points || count < 3) return;
-  if (recordingStencil_ || fill.a > 0) {
-    std::vector<SDL_FPoint> pixels(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) pixels[static_cast<size_t>(i)] = toPixels(transform, points[i]);
-    addFan(pixels.data(), count, toColor(fill));
-  }
-  if (borderWidth <= 0 || (!recordingStencil_ && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth, [&](const Vec2* band) {
-    SDL_FPoint pixels[4] = {toPixels(transform, band[0]), toPixels(transform, band[1]), toPixels(transform, band[2]),
-                            toPixels(transform, band[3])};
-    addFan(pixels, 4, toColor(border));
-  });
+  forEachPolygonShape(points, count, fill, borderWidth, border, recordingStencil_,
+                      [&](const Vec2* shape, int n, Color4F colour) {
+                        pixels_.toPixels(transform, shape, n, &fan_);
+                        addFan(fan_.data(), n, toSdl(colorBytes(colour)));
+                      });
 }
 
 // --- text ---
@@ -547,34 +508,26 @@ void SdlRenderer::drawText(const std::string& text, const std::string& fontName,
                            TextAlign align, TextVAlign valign, const AffineTransform& transform,
                            Color4B color) {
   if (text.empty() || fontSize <= 0 || (!recordingStencil_ && color.a == 0)) return;
-  float shown = scale_ * std::sqrt(std::fabs(transform.a * transform.d - transform.b * transform.c));
-  int pixelSize = quantizedPixelSize(fontSize * shown);
+  int pixelSize = textPixelSize(fontSize, pixels_.scale, transform);
   if (pixelSize < 1) return;
   TextEntry* entry = textEntry(text, fontName, fontSize, box.width, pixelSize);
   if (!entry) return;
-  float blockHeight = entry->lineHeight * static_cast<float>(entry->lines.size());
-  float top = valign == TextVAlign::Top      ? box.height
-              : valign == TextVAlign::Center ? (box.height + blockHeight) / 2
-                                             : blockHeight;
-  SDL_Color tint{color.r, color.g, color.b, color.a};
+  float top = firstLineTop(valign, box.height, entry->lineHeight * static_cast<float>(entry->lines.size()));
+  SDL_Color tint = toSdl(color);
   const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (const TextLine& line : entry->lines) {
-    float x = align == TextAlign::Left     ? 0
-              : align == TextAlign::Center ? (box.width - line.width) / 2
-                                           : box.width - line.width;
+    float x = lineLeft(align, box.width, line.width);
     if (line.texture) {
-      float bottom = top - entry->quadHeight;
-      SDL_FPoint corners[4] = {toPixels(transform, {x, bottom}),
-                               toPixels(transform, {x + line.width, bottom}),
-                               toPixels(transform, {x + line.width, top}), toPixels(transform, {x, top})};
-      if (uprightCopies_ && !recordingStencil_ && isUpright(corners)) {
-        if (hidden_ == 0 && isVisible(corners, 4)) {
+      std::array<SDL_FPoint, 4> corners =
+          toPixels(transform, quadBetween({x, top - entry->quadHeight}, {x + line.width, top}));
+      if (uprightCopies_ && !recordingStencil_ && isUpright(corners.data())) {
+        if (hidden_ == 0 && isVisible(corners.data(), 4)) {
           int w = 0, h = 0;
           SDL_QueryTexture(line.texture, nullptr, nullptr, &w, &h);
-          copyUpright(line.texture, SDL_Rect{0, 0, w, h}, corners, tint);
+          copyUpright(line.texture, SDL_Rect{0, 0, w, h}, corners.data(), tint);
         }
       } else {
-        addQuad(line.texture, corners, uv, tint);
+        addQuad(line.texture, corners.data(), uv, tint);
       }
     }
     top -= entry->lineHeight;
@@ -595,26 +548,10 @@ void SdlRenderer::beginStencil() {
   recordingStencil_ = true;
 }
 
-bool SdlRenderer::isUprightRectangle(const std::vector<SDL_FPoint>& triangles, SDL_Rect* out) {
-  if (triangles.size() != 6) return false;
-  float x0 = triangles[0].x, x1 = x0, y0 = triangles[0].y, y1 = y0;
-  for (const auto& p : triangles) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  for (const auto& p : triangles) {
-    if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
-  }
-  // Two triangles on four corners cover the rectangle when they share one diagonal.
-  auto sameCorner = [](SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; };
-  int shared = 0;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 3; j < 6; ++j)
-      shared += sameCorner(triangles[static_cast<size_t>(i)], triangles[static_cast<size_t>(j)]);
-  }
-  if (shared != 2) return false;
-  *out = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                  static_cast<int>(y1 - y0)};
-  return true;
+// The stencil's points are on whole pixels (addQuad, addFan).
+SDL_Rect SdlRenderer::wholePixels(const PixelBox& b) {
+  return SDL_Rect{static_cast<int>(b.x0), static_cast<int>(b.y0), static_cast<int>(b.x1 - b.x0),
+                  static_cast<int>(b.y1 - b.y0)};
 }
 
 SDL_Texture* SdlRenderer::readBack(const SDL_Rect& region) {
@@ -659,10 +596,10 @@ void SdlRenderer::beginClip(bool inverted) {
     ++hidden_;
     return;
   }
-  SDL_Rect bounds{};
-  if (!inverted && isUprightRectangle(frame.stencil, &bounds)) {
+  PixelBox bounds;
+  if (!inverted && coverTheirBox(frame.stencil.data(), frame.stencil.size(), &bounds)) {
     frame.kind = ClipKind::Rectangle;
-    clip_ = intersection(clip_, bounds);
+    clip_ = intersection(clip_, wholePixels(bounds));
     if (isEmpty(clip_)) {
       frame.kind = ClipKind::Hidden;
       ++hidden_;
@@ -676,13 +613,8 @@ void SdlRenderer::beginClip(bool inverted) {
     if (!inverted) ++hidden_;
     return;
   }
-  float x0 = frame.stencil[0].x, x1 = x0, y0 = frame.stencil[0].y, y1 = y0;
-  for (const auto& p : frame.stencil) {
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-  }
-  SDL_Rect stencilBox{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                      static_cast<int>(y1 - y0)};
-  frame.region = intersection(clip_, stencilBox);
+  frame.region =
+      intersection(clip_, wholePixels(PixelBox::around(frame.stencil.data(), frame.stencil.size())));
   if (isEmpty(frame.region)) {
     frame.kind = inverted ? ClipKind::Rectangle : ClipKind::Hidden;
     if (!inverted) ++hidden_;

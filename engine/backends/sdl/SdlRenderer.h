@@ -33,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/PixelPlacement.h"
 #include "engine/platform/Renderer.h"
 
 namespace engine {
@@ -141,9 +142,9 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_FPoint> stencil;  // triangles, target pixels
   };
 
-  SDL_FPoint toPixels(const AffineTransform& t, Vec2 p) const {
-    Vec2 q = t.apply(p);
-    return {originX_ + q.x * scale_, originY_ - q.y * scale_};
+  SDL_FPoint toPixels(const AffineTransform& t, Vec2 p) const { return pixels_.toPixels<SDL_FPoint>(t, p); }
+  std::array<SDL_FPoint, 4> toPixels(const AffineTransform& t, const Quad& quad) const {
+    return pixels_.toPixels<SDL_FPoint>(t, quad);
   }
   Picture* picture(const std::string& file);
   TextEntry* textEntry(const std::string& text, const std::string& fontName, float fontSize, float wrapWidth,
@@ -181,7 +182,7 @@ class SdlRenderer : public Renderer {
 
   SDL_Texture* readBack(const SDL_Rect& region);
   void drawStencilFrom(SDL_Texture* source, const SDL_Rect& region, const std::vector<SDL_FPoint>& stencil);
-  static bool isUprightRectangle(const std::vector<SDL_FPoint>& triangles, SDL_Rect* out);
+  static SDL_Rect wholePixels(const PixelBox& box);
 
   SDL_Renderer* target_;
   SdlFonts& fonts_;
@@ -189,7 +190,7 @@ class SdlRenderer : public Renderer {
   bool additive_ = false;  // pictures add their light (particles)
   bool uprightCopies_ = false;
   bool sizedCopies_ = true;
-  float scale_ = 1, originX_ = 0, originY_ = 0;
+  PixelMapping pixels_;
   int targetWidth_ = 0, targetHeight_ = 0;  // pixels
   bool clearPending_ = false;              // the frame's black clear is still to come
 
@@ -207,6 +208,7 @@ class SdlRenderer : public Renderer {
 
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
+  std::vector<SDL_FPoint> fan_;  // a polygon's pixels, kept for its capacity
   SDL_Texture* batchTexture_ = nullptr;
 
   SDL_Rect clip_{};

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/BorderBands.h"
+#include "engine/platform/PixelPlacement.h"
 #include "engine/storage/FileUtils.h"
 
 extern "C" {
@@ -27,8 +28,6 @@ enum Op {
   kClip = 6,      // inverted
   kEndClip = 7,
 };
-
-float byte(float v) { return std::round(std::clamp(v, 0.0f, 1.0f) * 255); }
 
 }  // namespace
 
@@ -121,24 +120,15 @@ void WebRenderer::addPolygon(const Vec2* points, int count, const AffineTransfor
 }
 
 void WebRenderer::drawSolidRect(const Rect& rect, const AffineTransform& transform, Color4B color) {
-  const Vec2 quad[4] = {{rect.minX(), rect.minY()},
-                        {rect.maxX(), rect.minY()},
-                        {rect.maxX(), rect.maxY()},
-                        {rect.minX(), rect.maxY()}};
-  addPolygon(quad, 4, transform, color);
+  addPolygon(quadOf(rect).data(), 4, transform, color);
 }
 
 void WebRenderer::drawPolygon(const Vec2* points, int count, const AffineTransform& transform, Color4F fill,
                               float borderWidth, Color4F border) {
   if (!points || count < 3) return;
-  auto toColor = [](Color4F c) {
-    return Color4B{static_cast<uint8_t>(byte(c.r)), static_cast<uint8_t>(byte(c.g)), static_cast<uint8_t>(byte(c.b)),
-                   static_cast<uint8_t>(byte(c.a))};
-  };
-  if (stencilDepth_ > 0 || fill.a > 0) addPolygon(points, count, transform, toColor(fill));
-  if (borderWidth <= 0 || (stencilDepth_ == 0 && border.a <= 0)) return;
-  forEachBorderBand(points, count, borderWidth,
-                    [&](const Vec2* band) { addPolygon(band, 4, transform, toColor(border)); });
+  forEachPolygonShape(
+      points, count, fill, borderWidth, border, stencilDepth_ > 0,
+      [&](const Vec2* shape, int n, Color4F colour) { addPolygon(shape, n, transform, colorBytes(colour)); });
 }
 
 void WebRenderer::drawText(const std::string& text, const std::string& fontName, float fontSize, Size box,
@@ -146,15 +136,10 @@ void WebRenderer::drawText(const std::string& text, const std::string& fontName,
   (void)fontName;
   if (text.empty() || fontSize <= 0 || (stencilDepth_ == 0 && color.a == 0)) return;
   WebFonts::Layout layout = fonts_.layout(text, fontSize, box.width);
-  float blockHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
-  float top = valign == TextVAlign::Top      ? box.height
-              : valign == TextVAlign::Center ? (box.height + blockHeight) / 2
-                                             : blockHeight;
+  float top = firstLineTop(valign, box.height, layout.lineHeight * static_cast<float>(layout.lines.size()));
   AffineTransform canvas = toCanvas(transform);
   for (const TextLine& line : layout.lines) {
-    float x = align == TextAlign::Left     ? 0
-              : align == TextAlign::Center ? (box.width - line.width) / 2
-                                           : box.width - line.width;
+    float x = lineLeft(align, box.width, line.width);
     if (!line.text.empty()) {
       // The script writes the line at its origin with y running down, on the baseline.
       AffineTransform atLine = canvas.concat(AffineTransform{1, 0, 0, -1, x, top - layout.ascent});
@@ -166,9 +151,8 @@ void WebRenderer::drawText(const std::string& text, const std::string& fontName,
       if (visible || stencilDepth_ > 0) {
         if (stencilDepth_ > 0) {
           // A text in a stencil counts by its line's box.
-          const Vec2 quad[4] = {{x, top - layout.lineHeight}, {x + line.width, top - layout.lineHeight},
-                                {x + line.width, top}, {x, top}};
-          addPolygon(quad, 4, transform, color);
+          addPolygon(quadBetween({x, top - layout.lineHeight}, {x + line.width, top}).data(), 4, transform,
+                     color);
         } else {
           ops_.insert(ops_.end(), {static_cast<float>(kText), static_cast<float>(layout.font), fontSize,
                                    static_cast<float>(color.r), static_cast<float>(color.g),
