@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <queue>
 
 #include "Classes/board/BoardFalling.h"
 #include "Classes/board/BoardSnapping.h"
@@ -161,9 +162,14 @@ class Timeline : public ShotBoard {
   }
 
  private:
-  struct Pending {
-    double at;
+  // A step waiting for its moment, ordered by its tick and then by the order steps were made.
+  struct Due {
+    long long tick;
     int id;
+    bool operator>(const Due& other) const { return tick != other.tick ? tick > other.tick : id > other.id; }
+  };
+  struct Pending {
+    double at = 0;
     std::function<void()> run;
   };
 
@@ -214,26 +220,26 @@ class Timeline : public ShotBoard {
       }
       finishShot();
     });
-    runBefore(INFINITY);
+    runAll();
     for (ShotEvent& e : result_.events) e.at -= at;
     result_.popped = poppedTotal_;
     return std::move(result_);
   }
 
-  // Times closer than this are the same moment: the step made first comes first. A flight step
-  // comes before the other steps of its moment, as the game's frame runs the flight first.
-  static constexpr double kSameMoment = 1e-9;
+  // Moments are counted in ticks of 0.1 us: times that round to the same tick are the same
+  // moment, and the step made first comes first. A flight step comes before the other steps of
+  // its moment, as the game's frame runs the flight first.
+  static long long tickOf(double at) { return std::llround(at * 1e7); }
 
-  // Runs the pending steps due before `limit`, in time order.
-  void runBefore(double limit) {
-    while (!queue_.empty()) {
-      auto next = std::min_element(queue_.begin(), queue_.end(), [](const Pending& a, const Pending& b) {
-        return std::fabs(a.at - b.at) >= kSameMoment ? a.at < b.at : a.id < b.id;
-      });
-      if (next->at >= limit - kSameMoment) return;
-      Pending step = std::move(*next);
-      queue_.erase(next);
-      runStep(step.id, step.at, step.run);
+  // Runs the pending steps due before the moment `at` (all of them without one), in time order.
+  void runBefore(double at) { runBeforeTick(tickOf(at)); }
+  void runAll() { runBeforeTick(LLONG_MAX); }
+  void runBeforeTick(long long limit) {
+    while (!queue_.empty() && queue_.top().tick < limit) {
+      int id = queue_.top().id;
+      queue_.pop();
+      Pending step = std::move(pending_[static_cast<size_t>(id)]);
+      runStep(id, step.at, step.run);
     }
   }
 
@@ -253,13 +259,15 @@ class Timeline : public ShotBoard {
 
   int newStep() {
     result_.steps.emplace_back();
+    pending_.emplace_back();
     return static_cast<int>(result_.steps.size()) - 1;
   }
 
   // A step of the timeline at `at`; its number, in the order steps are made, breaks ties.
   int schedule(double at, std::function<void()> run) {
     int id = newStep();
-    queue_.push_back({at, id, std::move(run)});
+    pending_[static_cast<size_t>(id)] = {at, std::move(run)};
+    queue_.push({tickOf(at), id});
     return id;
   }
 
@@ -474,7 +482,8 @@ class Timeline : public ShotBoard {
 
   ShotResult result_;
   RandomSource& random_;
-  std::vector<Pending> queue_;
+  std::priority_queue<Due, std::vector<Due>, std::greater<Due>> queue_;
+  std::vector<Pending> pending_;  // by step number
   double now_ = 0;
   int current_ = 0;
   int popped_ = 0;
