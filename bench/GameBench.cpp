@@ -29,8 +29,8 @@ std::string fullBoard() {
 }
 
 // What firing costs on a full board, in the frame the shot leaves: the board read off the screen,
-// the whole flight straight up (every bubble is below or beside the shot's path until it lands)
-// and the resolver's chain after it.
+// the flight and the resolver's chain after it. The board holds no star, so the shot wins and
+// every one of its 1,575 bubbles falls: about the most one shot can set off.
 void BM_GameSceneFireFullBoard(benchmark::State& state) {
   bench::Environment env;
   GameScene* game = bench::playMap(fullBoard());
