@@ -72,7 +72,11 @@ void GameScene::onKeyboardKey(KeyCode key) {
     case KeyCode::Left: turnAim(step); break;
     case KeyCode::Right: turnAim(-step); break;
     case KeyCode::Space:
-    case KeyCode::Enter: fireAlongAim(); break;
+    case KeyCode::Enter:
+      // The second press of a double press on the button that opened this board is no shot,
+      // as the second tap of a double tap is not.
+      if (!Director::getInstance().getEventDispatcher().isHoldingNewTouches()) fireAlongAim();
+      break;
     case KeyCode::Tab: press(kSwapTag, [this] { swap(); }); break;
     case KeyCode::Digit1: press(kPropTags[0], [this] { useProp(Prop::GuideLine); }); break;
     case KeyCode::Digit2: press(kPropTags[1], [this] { useProp(Prop::Bomb); }); break;

@@ -3,12 +3,13 @@
 // points, shots and random draws that follow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Classes/board/ShotResolver.h"
 #include "Classes/board/ScoreRules.h"
+#include "Classes/board/ShotResolver.h"
 
 namespace {
 
@@ -157,7 +158,18 @@ TEST(ShotResolver, NeighboursReactWhenABubbleLeaves) {
       // Absorb takes the colour of the bubble that left beside it.
       {"absorb", boardOf({"4 4 9 1"}), COLOR_4, {1, 0}, {{{0, 2}, 4}}, 30 + getPopBonus(3)},
       // Fragile breaks (uncounted) when a neighbour pops; a row bomb's own leaving breaks none.
-      {"fragile", boardOf({"4 4 21 1", " . . . ."}), COLOR_4, {1, 0}, {{{0, 2}, -1}, {{0, 3}, 1}},
+      {"fragile",
+       boardOf({"4 4 21 1", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 1}},
+       30 + getPopBonus(3) + 10},
+      // A fragile bubble's own breaking breaks no fragile neighbour.
+      {"fragile beside fragile",
+       boardOf({"4 4 21 21", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 21}},
        30 + getPopBonus(3) + 10},
   };
   for (const ResolverCase& c : cases) check(c);
@@ -207,6 +219,18 @@ TEST(ShotResolver, SignsPenaltiesAndTheWin) {
   }
 }
 
+// A shield takes the first hit and turns normal; the next removal takes the bubble.
+TEST(ShotResolver, AShieldHoldsOnceThenPops) {
+  Board board = boardOf({"1 2s 3 4"});
+  ScriptedRandom random;
+  ShotResult first = resolveShot(board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  ASSERT_TRUE(first.board.at({0, 1}).occupied());
+  EXPECT_EQ(first.board.at({0, 1}).type, TYPE_NORMAL);
+  first.board.clear({1, 1});
+  ShotResult second = resolveShot(first.board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  EXPECT_FALSE(second.board.at({0, 1}).occupied());
+}
+
 TEST(ShotResolver, FlightBreaksAndSwallows) {
   Board board = boardOf({". . . . . 0", "", ". . . . . 8", "", ". . . . . 17"});
   // Straight up from below: the swallow at (4, 5) takes the shot before the pierceable is reached.
@@ -219,6 +243,37 @@ TEST(ShotResolver, FlightBreaksAndSwallows) {
   ASSERT_EQ(flight.end, Flight::Landed);
   EXPECT_EQ(flight.breaks.size(), 1u);  // pierced (2, 5) on the way
   EXPECT_FALSE(board.occupied(flight.cell));  // beside the bubble it touched
+}
+
+// Flown on the timeline's clock, the rest of a flight meets what a break on the way set off.
+TEST(ShotResolver, WhatABreakSetsOffMeetsTheRestOfTheFlight) {
+  // Up and to the left: the shot pierces (3, 2), bounces off the left wall and comes back past
+  // (2, 3), which has taken the pierceable colour from it by then.
+  Board board = boardOf({"1 1 1 1 1 1 1 1 1 1 1", "", ". . . 9", ". . 8"});
+  board.boardHeight = getRowHeight(14);
+  double radians = 158.1 * M_PI / 180;
+  engine::Vec2 start(35, 20);
+  engine::Vec2 direction =
+      engine::Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))).normalized();
+  ScriptedRandom worked, flown;
+  // Worked out on the board as it stood, the flight ends against (2, 3).
+  Flight before = flyShot(board, start, direction);
+  ASSERT_EQ(before.breaks.size(), 1u);
+  EXPECT_EQ(before.cell, (RowCol{1, 2}));
+  ShotResult stale = resolveShot(board, COLOR_2, before, playState(), worked);
+  EXPECT_TRUE(stale.board.at({2, 3}).occupied());
+  ShotResult result = resolveShot(board, COLOR_2, start, direction, playState(), flown);
+  ASSERT_EQ(result.flight.breaks.size(), 2u);
+  EXPECT_EQ(result.flight.breaks[1].cell, (RowCol{2, 3}));
+  EXPECT_EQ(result.flight.end, Flight::Landed);
+  EXPECT_EQ(result.flight.cell, (RowCol{1, 3}));
+  EXPECT_FALSE(result.board.at({2, 3}).occupied());
+  EXPECT_EQ(result.play.score - playState().score, 20);  // the two broken bubbles
+  // Each break is a step of its own, at its flight step, before the landing.
+  ASSERT_EQ(result.breakSteps.size(), 2u);
+  const ShotEvent& second = result.events[result.steps[static_cast<size_t>(result.breakSteps[1])].first];
+  EXPECT_EQ(second.kind, ShotEventKind::Pierced);
+  EXPECT_NEAR(second.at, (result.flight.breaks[1].step - result.flight.steps) * 0.0125, 1e-9);
 }
 
 }  // namespace
