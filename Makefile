@@ -11,8 +11,12 @@ CMAKE_FLAGS ?=
 WERROR ?= ON
 export BUBBLE_WERROR := $(WERROR)
 CONFIGURE = cmake -DBUBBLE_WERROR=$(WERROR)
+# A build folder made here is a Ninja one: ninja starts a target's units as soon as what they
+# compile against exists, where make's files wait for every target it links to, which leaves cores
+# idle. A folder configured before keeps the generator it has.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
-.PHONY: all deps build test test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels level-sheets
+.PHONY: all deps build test wasm-libs-early test-arm test-fast play bench fuzz fuzz-driver fuzz-build assets tsan library library-config replays clean web play-web test-web bench-web check-levels bench-levels level-sheets
 
 all: build
 
@@ -20,7 +24,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_LIBRARY_ONLY_DIR=$(abspath $(LIB_BUILD)) $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(BUILD)) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_LIBRARY_ONLY_DIR=$(abspath $(LIB_BUILD)) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 # Every test twice: in the normal build and under AddressSanitizer + UndefinedBehaviorSanitizer;
@@ -28,8 +32,11 @@ build: deps
 # A test that cannot find what it needs (bubble-sim, the asset tree, the shipped levels) fails here
 # instead of skipping (BUBBLE_TESTS_REQUIRE_ALL): `make test` builds all of it. Then the bridge under
 # ThreadSanitizer, every fuzz target for a few seconds (side by side) and the page.
-test: build library
-	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+# The builds made only to be tested compile in batches (BUBBLE_UNITY), and the sanitizer build takes
+# the normal build's asset tree instead of drawing the same one again with sanitized tools.
+test: deps wasm-libs-early build library
+	$(CONFIGURE) $(call generator,$(ASAN_BUILD)) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON -DBUBBLE_UNITY=ON \
+	  -DBUBBLE_ASSET_TREE=$(abspath $(BUILD))/assets $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && BUBBLE_TESTS_REQUIRE_ALL=1 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -37,6 +44,13 @@ test: build library
 	$(MAKE) --no-print-directory tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_PARALLEL=1
 	$(MAKE) --no-print-directory test-web
+
+# The page's libraries build from the start of `make test`, at the lowest priority, in the moments
+# its other builds and tests leave a core idle; the page's build waits for that run (the script
+# lets one run at a time use its cache) and builds again whatever it did not finish.
+wasm-libs-early: deps
+	mkdir -p $(WASM_LIBS)
+	nice -n 19 env JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS) >$(WASM_LIBS)/early.log 2>&1 &
 
 # The phone's processors: the library-only build and the tests cross-built for arm64 and 32-bit armhf
 # with Debian's GCC and glibc, every test and golden replay run under qemu-user (scripts/test-arm.sh;
@@ -64,11 +78,12 @@ library: library-config
 	cmake --build $(LIB_BUILD) --target check-library-needs
 
 library-config: deps
-	$(CONFIGURE) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(LIB_BUILD)) -S . -B $(LIB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUBBLE_LIBRARY_ONLY=ON -DBUBBLE_UNITY=ON $(CMAKE_FLAGS)
 
 # The bridge and its threaded test under ThreadSanitizer.
 tsan: deps
-	$(CONFIGURE) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(TSAN_BUILD)) -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_TSAN=ON -DBUBBLE_WITH_SDL=OFF -DBUBBLE_UNITY=ON \
+	  $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target test_bridge
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 $(TSAN_BUILD)/bin/test_bridge
 
@@ -124,13 +139,14 @@ fuzz: build fuzz-build
 # and prints it cut down to the fewest lines that still fail. Not part of `make test`.
 FUZZ_JOBS ?= 4
 fuzz-driver: deps
-	$(CONFIGURE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(ASAN_BUILD)) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUBBLE_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target bubble-sim
 	python3 scripts/fuzz-driver.py --sim $(ASAN_BUILD)/bin/bubble-sim --seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS) \
 	  --out $(ASAN_BUILD)/fuzz-driver
 
 fuzz-build:
-	CC=clang CXX=clang++ $(CONFIGURE) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF
+	CC=clang CXX=clang++ $(CONFIGURE) $(call generator,$(FUZZ_BUILD)) -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUBBLE_FUZZ=ON -DBUBBLE_WITH_SDL=OFF \
+	  -DBUBBLE_UNITY=ON
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzzers
 
 # The game in a web page (build/web) with Debian's Emscripten; the libraries for wasm are built
@@ -139,7 +155,7 @@ WEB ?= build/web
 WEB_BUILD ?= build/web-build
 WASM_LIBS ?= build/wasm-libs
 web: deps
-	$(CONFIGURE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	$(CONFIGURE) $(call generator,$(BUILD)) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j$(JOBS) --target assets
 	JOBS=$(JOBS) bash scripts/build-wasm-libs.sh $(WASM_LIBS)
 	bash scripts/build-web.sh $(BUILD)/assets $(WASM_LIBS)/prefix $(WEB_BUILD) $(WEB) $(JOBS) $(BUILD)/bin/bubble-artgen

@@ -1,14 +1,16 @@
 // The game screen's own code under load, each figure stated against the frame (16.7 ms) or against
 // a floor measured in the same run:
-//  - the flight step's collision test (GameScene::isCollision over boardBubbles) and the match and
-//    fall finders on a full 150-row board, per call and as a share of a frame;
+//  - firing on a full 150-row board (the board read off the screen, the whole flight and the
+//    resolver's chain) and the match and fall finders there, per call and as a share of a frame;
 //  - a whole headless frame while shots fly, pop, drop and score on a shipped level (particles,
 //    score labels and all), as a share of a frame;
 //  - a level start in process (the stage table and map decrypted, TMX, board, layout, first frame)
 //    against its floor: the two key stretchings of those two decryptions.
 #include <benchmark/benchmark.h>
 
+#include "Classes/board/BoardFalling.h"
 #include "Classes/board/BoardFinders.h"
+#include "Classes/board/ShotResolver.h"
 #include "bench/BenchEnvironment.h"
 #include "crypto/AESStringCrypt.h"
 #include "crypto/AssetPassword.h"
@@ -26,20 +28,28 @@ std::string fullBoard() {
   return bench::csvMap(kFullRows, [](int r, int c) { return (r * 3 + c) % 7 + 1; });
 }
 
-void BM_GameSceneCollisionFullBoard(benchmark::State& state) {
+// What firing costs on a full board, in the frame the shot leaves: the board read off the screen,
+// the flight and the resolver's chain after it. The board holds no star, so the shot wins and
+// every one of its 1,575 bubbles falls: about the most one shot can set off.
+void BM_GameSceneFireFullBoard(benchmark::State& state) {
   bench::Environment env;
   GameScene* game = bench::playMap(fullBoard());
   if (!game || !game->state().hasReady) return state.SkipWithError(GameScene::lastBuildError().c_str());
-  // The ready bubble waits below the lowest row, as a shot does as it leaves: the walk visits every
-  // bubble and touches none.
-  if (game->isCollision()) return state.SkipWithError("the ready bubble touches the board");
-  for (auto _ : state) benchmark::DoNotOptimize(game->isCollision());
+  PlayState now = game->state();
+  size_t events = 0;
+  auto work = [&] {
+    Board board = game->boardValue();
+    Flight flight = flyShot(board, now.ready.position, {0, 1});
+    Random48 random(1);
+    events =
+        resolveShot(board, now.ready.color, flight, GameScene::shotPlayStateFor(now), random).events.size();
+  };
+  for (auto _ : state) work();
   state.counters["bubbles"] = static_cast<double>(game->boardContents().size());
-  double perCall = bench::secondsPerCall([&] { benchmark::DoNotOptimize(game->isCollision()); }, 2000);
-  // A frame runs one or two flight steps (one per 12.5 ms).
-  frameShare(state, 2 * perCall);
+  state.counters["events"] = static_cast<double>(events);
+  frameShare(state, bench::secondsPerCall(work, 50));
 }
-BENCHMARK(BM_GameSceneCollisionFullBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSceneFireFullBoard)->Unit(benchmark::kMicrosecond);
 
 // One colour everywhere: the match finder's group is the whole board.
 void BM_FindSameBubbleWholeBoard(benchmark::State& state) {
@@ -60,7 +70,8 @@ void BM_CheckFallBubbleFullBoard(benchmark::State& state) {
   GameScene* game = bench::playMap(fullBoard());
   if (!game) return state.SkipWithError(GameScene::lastBuildError().c_str());
   size_t falling = 0;
-  auto work = [&] { falling = game->checkFallBubble().size(); };
+  Board board = game->boardValue();
+  auto work = [&] { falling = checkFallBubble(board, board.anchorCells, board.cellsOldestFirst()).size(); };
   for (auto _ : state) work();
   state.counters["falling"] = static_cast<double>(falling);
   frameShare(state, bench::secondsPerCall(work, 50));

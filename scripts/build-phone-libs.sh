@@ -18,11 +18,11 @@
 # sources and compiler does nothing.
 #
 # Sources: Debian bookworm (with its updates and security archives) through apt with a source list
-# of our own under CACHE/apt, so the machine's apt configuration is neither needed nor changed.
-# Each library is pinned to its upstream release; the Debian revision is whichever the mirror has
-# now for it (point releases replace revisions and drop the old ones). The version taken and the
-# SHA-256 of every source file are written to CACHE/build.log; apt checks the files against the
-# archive's signed index, and dpkg-source against the .dsc.
+# of our own under CACHE/apt (scripts/debian-sources.sh), so the machine's apt configuration is
+# neither needed nor changed. Each library is pinned to its upstream release; the Debian revision
+# is whichever the mirror has now for it (point releases replace revisions and drop the old ones).
+# The version taken and the SHA-256 of every source file are written to CACHE/build.log; apt
+# checks the files against the archive's signed index, and dpkg-source against the .dsc.
 set -euo pipefail
 
 cache=${1:-build/phone-libs}
@@ -63,46 +63,22 @@ done
 log=$cache/build.log
 say() { echo "build-phone-libs: $*" | tee -a "$log"; }
 : >>"$log"
-say "$(date -u +%FT%TZ) target $target, CC $CC ($("$CC" --version | head -n1))"
+say "$(date -u +%FT%TZ) target $target, CC $CC ($("$CC" --version | sed -n 1p))"
 
 # --- sources ---------------------------------------------------------------------------------
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-cat >"$apt_dir/sources.list" <<LIST
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-LIST
-apt_options=(
-  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=-"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=root"
-)
-apt-get "${apt_options[@]}" -q update >/dev/null
-
-# The newest version the mirror has of a package within its upstream release.
-version_of() {
-  local name=$1 release=$2 best="" v
-  while read -r v; do
-    [[ $v == "$release"* ]] || continue
-    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
-  done < <(apt-cache "${apt_options[@]}" showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
-  echo "$best"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+debian_sources_update
 
 prefix=$cache/prefix
 stamps=$cache/stamps
 src=$cache/src
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$stamps" "$src"
-compiler=$("$CC" --version | head -n1)
+compiler=$("$CC" --version | sed -n 1p)
 declare -A version
 todo=()
 for p in "${packages[@]}"; do
   name=${p%% *} release=${p#* }
-  v=$(version_of "$name" "$release")
+  v=$(debian_version "$name" "$release")
   if [[ -z $v ]]; then
     say "no source of $name $release* on the mirror"
     exit 1
@@ -116,21 +92,7 @@ if [[ ${#todo[@]} -eq 0 ]]; then
 fi
 
 for name in "${todo[@]}"; do
-  v=${version[$name]}
-  dsc=$cache/downloads/${name}_${v#*:}.dsc
-  if [[ ! -f $dsc ]]; then
-    (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "$name=$v" >/dev/null)
-  fi
-  say "$name $v"
-  # The .dsc names its files; their checksums go to the log beside the version.
-  for file in "$dsc" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
-    [[ $file == /* ]] || file=$cache/downloads/$file
-    say "  sha256 $(sha256sum "$file" | cut -d' ' -f1)  $(basename "$file")"
-  done
-  rm -rf "${src:?}/$name"
-  # Checks the files against the .dsc (its inline signature cannot be checked without a keyring of
-  # maintainers; apt has checked the .dsc against the archive's signed index).
-  dpkg-source -x "$dsc" "$src/$name" >>"$log" 2>&1
+  debian_unpack "$name" "${version[$name]}" "$src/$name"
 done
 
 cflags="-O2 -fPIC -ffp-contract=off"

@@ -9,8 +9,8 @@
 # version of its pinned release built by the same compiler.
 #
 # The sources come from Debian bookworm (with its updates and security archives) through apt with a
-# source list of our own under CACHE/apt, so the machine's apt configuration is neither needed nor
-# changed. Each library is pinned to its upstream release; the Debian revision is whichever the
+# source list of our own under CACHE/apt (scripts/debian-sources.sh), so the machine's apt
+# configuration is neither needed nor changed. Each library is pinned to its upstream release; the Debian revision is whichever the
 # mirror has for it when the library is built (a point release replaces a revision and the mirror
 # drops the old one, so a pinned revision would stop a clean build). The version taken and the
 # SHA-256 of every source file go to CACHE/build.log, and the stamps keep the version: the same
@@ -21,8 +21,11 @@ cache=${1:-build/wasm-libs}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 jobs=${JOBS:-$(nproc)}
+# One run at a time in a cache: a second one (`make test` starts a run early, beside its other
+# builds, and the page's build asks again) waits for the first, then finds its stamps.
+exec 9>"$cache/.lock"
+flock 9
 
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 # Source package and the upstream release it must be (a prefix of the version: openssl follows the
 # 3.0 series, whose releases are security releases).
 packages=(
@@ -44,7 +47,8 @@ prefix=$cache/prefix
 # CACHE/stamps is removed).
 stamps=$cache/stamps
 mkdir -p "$stamps"
-compiler=$(emcc --version | head -n1)
+# sed reads to the end: emcc fails on a pipe that head closed early, which stops this script.
+compiler=$(emcc --version | sed -n 1p)
 # A stamp reads "NAME=VERSION COMPILER": the version it was built from, within its pinned release.
 stamped() {
   local name=$1 release=$2 line
@@ -72,57 +76,22 @@ say() { echo "build-wasm-libs: $*" | tee -a "$log"; }
 say "$(date -u +%FT%TZ) $compiler"
 
 # --- sources ---------------------------------------------------------------------------------
-apt_dir=$cache/apt
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/downloads"
-cat >"$apt_dir/sources.list" <<LIST
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-LIST
-apt_options=(
-  -o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=-"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "Dir::Cache=$apt_dir/cache"
-  -o "APT::Sandbox::User=root"
-)
-apt-get "${apt_options[@]}" -q update >/dev/null
-
-# The newest version the mirror has of a package within its upstream release.
-version_of() {
-  local name=$1 release=$2 best="" v
-  while read -r v; do
-    [[ $v == "$release"* ]] || continue
-    if [[ -z $best ]] || dpkg --compare-versions "$v" gt "$best"; then best=$v; fi
-  done < <(apt-cache "${apt_options[@]}" showsrc "$name" 2>/dev/null | sed -n 's/^Version: //p')
-  echo "$best"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/debian-sources.sh"
+debian_sources_update
 
 src=$cache/src
 mkdir -p "$src" "$prefix/include" "$prefix/lib/pkgconfig"
 names=()
 for p in "${todo[@]}"; do
   name=${p%% *} release=${p#* }
-  v=$(version_of "$name" "$release")
+  v=$(debian_version "$name" "$release")
   if [[ -z $v ]]; then
     say "no source of $name $release* on the mirror"
     exit 1
   fi
   version[$name]=$v
   names+=("$name")
-  dsc=$cache/downloads/${name}_${v#*:}.dsc
-  if [[ ! -f $dsc ]]; then
-    (cd "$cache/downloads" && apt-get "${apt_options[@]}" -q source --download-only "$name=$v" >/dev/null)
-  fi
-  say "$name $v"
-  # The .dsc names its files; their checksums go to the log beside the version.
-  for file in "$dsc" $(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]* [0-9]* //p' "$dsc"); do
-    [[ $file == /* ]] || file=$cache/downloads/$file
-    say "  sha256 $(sha256sum "$file" | cut -d' ' -f1)  $(basename "$file")"
-  done
-  rm -rf "${src:?}/$name"
-  # Checks the files against the .dsc (apt has checked the .dsc against the archive's signed index).
-  dpkg-source -x "$dsc" "$src/$name" >>"$log" 2>&1
+  debian_unpack "$name" "$v" "$src/$name"
 done
 
 cflags="-O2"
@@ -199,8 +168,23 @@ build_sqlite3() {
   cp sqlite3.h "$prefix/include/"
 }
 
+# emcc compiles a C unit by running clang with the flags `emcc --cflags` prints (the object comes
+# out the same, byte for byte), after starting its own Python, which costs about as much as a small
+# unit's compile. OpenSSL's 600 units go to that clang directly.
+wasm_clang() {
+  local probe clang
+  probe=$(mktemp -d)
+  echo 'int probe;' >"$probe/probe.c"
+  clang=$(emcc -v -c "$probe/probe.c" -o "$probe/probe.o" 2>&1 | sed -n 's/^ *"\([^"]*\)" -target wasm32.*/\1/p')
+  rm -rf "$probe"
+  [[ -x $clang ]] || { echo "build-wasm-libs: cannot tell which clang emcc runs" >&2; return 1; }
+  echo "$clang $(emcc --cflags)"
+}
+
 # --- OpenSSL's libcrypto: portable C only, nothing the page cannot have ---
 build_openssl() {
+  local cc
+  cc=$(wasm_clang)
   cd "$src/openssl"
   # The game needs AES, SHA-256, HMAC and random bytes through the default provider; leaving out
   # the other algorithms halves the build and a quarter of the page's code.
@@ -211,8 +195,8 @@ build_openssl() {
     no-blake2 no-ocb no-siv no-cmac no-gost no-srtp no-ssl3 no-tls no-dtls no-psk \
     --prefix=/wasm --openssldir=/ssl  # fixed: the paths are written into the library
   # emconfigure hands the compiler over already; a cross prefix would be put in front of it again.
-  emmake make -j"$jobs" CROSS_COMPILE= build_generated
-  emmake make -j"$jobs" CROSS_COMPILE= libcrypto.a
+  emmake make -j"$jobs" CROSS_COMPILE= CC="$cc" build_generated
+  emmake make -j"$jobs" CROSS_COMPILE= CC="$cc" libcrypto.a
   cp libcrypto.a "$prefix/lib/"
   rm -rf "$prefix/include/openssl"
   cp -r include/openssl "$prefix/include/"

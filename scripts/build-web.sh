@@ -8,7 +8,10 @@ artgen=${6:-$(dirname "$assets")/bin/bubble-artgen}
 export NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE=1
 
 root=$(pwd)
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUBBLE_WITH_SDL=OFF -DBUBBLE_WERROR="${BUBBLE_WERROR:-ON}" \
+# A new build folder is a Ninja one (as the Makefile makes them); one configured before keeps its generator.
+generator=()
+[[ -f $build/CMakeCache.txt ]] || generator=(-G Ninja)
+emcmake cmake "${generator[@]}" -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUBBLE_WITH_SDL=OFF -DBUBBLE_WERROR="${BUBBLE_WERROR:-ON}" \
   -DWASM_LIBS="$(cd "$prefix" && pwd)" -DCMAKE_PROJECT_INCLUDE="$root/apps/bubble-web/WasmLibraries.cmake" >/dev/null
 cmake --build "$build" -j"$jobs" --target bubble-web
 

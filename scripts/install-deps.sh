@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config clang libclang-rt-14-dev
+  cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
   libtinyxml2-dev libjansson-dev libsqlite3-dev libssl-dev zlib1g-dev libminizip-dev libzstd-dev openssl
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev libharfbuzz-dev
   libcairo2-dev

@@ -25,7 +25,9 @@ class FlightView : public BoardGrid {
 };
 
 // The newest bubble the shot at p touches. Only cells near p can: their centres lie on the grid.
-bool touched(const Board& board, const std::vector<FlightBreak>& breaks, Vec2 p, RowCol* hit) {
+// Inlined into the flight loops: it is most of what a flight costs.
+[[gnu::always_inline]] inline bool touched(const Board& board, const std::vector<FlightBreak>& breaks, Vec2 p,
+                                           RowCol* hit) {
   double rowGuess = (board.boardHeight - static_cast<double>(p.y) - BUBBLE_RADIUS) / ROW_PITCH;
   int firstRow = std::max(0, static_cast<int>(std::floor(rowGuess)) - 2);
   int lastRow = std::min(BOARD_ROWS - 1, static_cast<int>(std::floor(rowGuess)) + 2);
@@ -45,6 +47,8 @@ bool touched(const Board& board, const std::vector<FlightBreak>& breaks, Vec2 p,
 }
 
 }  // namespace
+
+bool shotTouches(const Board& board, Vec2 p, RowCol* hit) { return touched(board, {}, p, hit); }
 
 Flight flyShot(const Board& board, Vec2 start, Vec2 direction, int maxSteps) {
   Flight flight;

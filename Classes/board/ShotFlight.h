@@ -57,6 +57,9 @@ struct Flight {
   int steps = 0;
 };
 
+// The newest bubble of `board` a shot centred at p touches, if any.
+bool shotTouches(const Board& board, engine::Vec2 p, RowCol* hit);
+
 // The whole flight of a shot leaving `start` along the unit vector `direction` over `board`: the
 // collision test takes the newest bubble touched, as the game's list of board bubbles is walked
 // newest first; a shot that finds no free cell behind it is lost. Gives up (lost) after maxSteps.

@@ -1,7 +1,7 @@
 // The decisions of a shot's rules, written once: what a landing sets off, how the neighbours of a
 // bubble that leaves react, and how the board advances at the end of a shot. They act on a
-// ShotBoard, which carries each decision out in its own way: the resolver on a board value along
-// its timeline of events, the game screen on its bubbles with their animations.
+// ShotBoard, which carries each decision out: the resolver, on a board value along its timeline of
+// events (the game screen then shows those events).
 #pragma once
 #include <vector>
 

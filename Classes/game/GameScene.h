@@ -1,17 +1,19 @@
-// The game screen: the board, the shooter and its guide, the flight, the rules of a landing, the
-// removal and falling, scoring, the level's end and the props. One class with one file per
-// concern (GameScene*.cpp). Built from the layout file "GameScene"; it is its own member binder,
-// handler resolver and load listener. The rules that are pure functions of the board live in
-// Board*.h; this class calls them and animates the result.
+// The game screen: the board, the shooter and its guide, the shot as it is shown, scoring, the
+// level's end and the props. One class with one file per concern (GameScene*.cpp). Built from the
+// layout file "GameScene"; it is its own member binder, handler resolver and load listener. The
+// rules of a shot live in Classes/board/: this class has the resolver work out a fired shot and
+// then animates what it says happened.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Classes/board/Board.h"
 #include "Classes/board/BoardGrid.h"
 #include "Classes/board/BoardRules.h"
+#include "Classes/board/ShotResolver.h"
 #include "Classes/dialogs/GameDialogHost.h"
 #include "Classes/game/Bubble.h"
 #include "Classes/game/PlayState.h"
@@ -109,7 +111,6 @@ class GameScene : public engine::Layer,
 
   // Board (GameSceneBoard.cpp).
   Bubble* createBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
-  Bubble* createRandomBasicBubble();
   int getWaitBubbleRandomColorIndex();
   bool initBoard();
   CellInfo cell(int row, int column) const override;
@@ -124,14 +125,14 @@ class GameScene : public engine::Layer,
   // Turns the controls on; refused while a shot's chain runs or the level is finished.
   void setEnable();
   void setDisableEnable();
+  // The level's end once a shot's chain is over: true when it is decided (won, or out of shots
+  // with the continue dialog opened).
   bool judgeFinish();
   void updateCoins() override;
 
   // Shooter and camera (GameSceneShooter.cpp).
   bool initReadyBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
   bool initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type);
-  void changeWaitToReady();
-  void renewWaitBubble();
   engine::Sprite* createSmallBall(int color);
   void refreshNavSmallBalls(engine::Vec2 direction);
   bool onTouchBegan(engine::Touch* touch);
@@ -152,39 +153,17 @@ class GameScene : public engine::Layer,
   void onKeyboardKey(engine::KeyCode key);
   bool isKeyboardAiming() const { return keyboardAiming_; }
 
-  // Flight (GameSceneFlight.cpp).
+  // A faded, fallen or celebrating bubble leaves where it is: its burst, its 10 points.
+  void showRemoved(engine::Node* node, bool star);
+  // The shot as it is shown (GameSceneShot.cpp): the flight's fixed step, then each step of the
+  // resolver's events when the animation that leads to it ends.
   static constexpr float kFlightInterval = 0.0125f;
-  static constexpr float kShotStep = 11;
-  static constexpr float kCollisionRadius = 13;
   void onUpdate(float dt);
-  bool isCollisionWithBorder() const;
-  // The bubble the shot touches (newest first), a top-wall marker, or null.
-  Bubble* isCollision();
-  RowCol getAdjustBubbleRowCol(engine::Vec2 position, engine::Vec2 direction) const;
-  // False (nothing placed) when no free cell lies behind the shot.
-  bool adjustBubblePosition();
   void addBoardBubble(Bubble* from, BUBBLE_COLOR color, BUBBLE_TYPE type, int countdown, int row, int column);
-
-  // Landing rules (GameSceneMatch.cpp).
-  void runLandingRules(Bubble* shot);
-  void popDie(Bubble* bubble);
-  void checkRemovePoisonOrEnergyBubble(Bubble* bubble);
-
-  // Removal and falling (GameSceneRemoval.cpp).
-  void removeBubbleList(const std::vector<RowCol>& cells);
-  void removeBubbleOne(Bubble* bubble);
-  void removeBubbleAction(Bubble* bubble);
-  void callbackRemoveBubble(engine::Node* node);
-  std::vector<RowCol> checkFallBubble() const;
-  void fallBubble(const std::vector<RowCol>& cells);
-  void downBubbleAction(Bubble* bubble);
-  void removeAllBubblesEnded();
-  void dropBubbleEnded();
-  void onBubbleMatchProcessFinish();
-  void onLeft10BubbleHide(engine::Node* node);
+  // What the resolver needs of the play for the next shot fired from `state`.
+  static ShotPlayState shotPlayStateFor(const PlayState& state);
 
   // Level end (GameSceneEnd.cpp).
-  std::vector<RowCol> findAllLeftBubbles() const;
   void win();
   void fail() override;
   void addGameContinueBubbles(int n) override;
@@ -301,14 +280,22 @@ class GameScene : public engine::Layer,
   float cameraReference() const;  // the camera's b: the used rows' height, at least bandBelowTopBar()
   void playEffect(const char* file);
   void placeOnBoard(Bubble* bubble, int row, int column);
-  void finishShot();
   std::vector<RowCol> boardCells() const;  // the cells of boardBubbles, oldest first
   void counterEffect(engine::Color4F startColor, bool autoRemove);
   void takeOffBoard(Bubble* bubble);
-  // The shared rules (Classes/board/ShotRules.h) carried out on this screen's bubbles.
-  friend class SceneShotBoard;
-  void reactToRemovalOf(Bubble* removed);
-  void advanceBoardOneShot();
+  // The fired shot worked out from the board and play as they stand, drawing from the game's
+  // generator: what the flight and the chain after it then show.
+  void resolveFiredShot(engine::Vec2 direction);
+  void playStep(const std::shared_ptr<const ShotResult>& result, int step, engine::Node* subject);
+  void playEvent(const std::shared_ptr<const ShotResult>& result, const ShotEvent& event,
+                 engine::Node* subject);
+  engine::Vec2 boardPlaceOf(const engine::Node* node) const;
+  // The shot is counted and the waiting bubble moves up.
+  void countShot();
+  // Puts a new bubble of `color` in the shooter's empty slot (0 ready, 1 waiting).
+  void fillShooter(int slot, BUBBLE_COLOR color);
+  // The analytics line of a decided level.
+  void logFinish();
   void showTenLeftWarning();
   void showBonus(int points, float y);
   int litStarCount() const;
@@ -333,7 +320,6 @@ class GameScene : public engine::Layer,
   int shotColorEntry(int entryIndex) const;
   // The colour of shooter entry i; 9 draws a random basic colour.
   BUBBLE_COLOR shooterColorForEntry(int entryIndex);
-  Bubble* createShooterBubble(int entryIndex);
   engine::Label* replaceWithCharMap(engine::Node* placeholder, const char* sheet, int width, int height,
                                     const std::string& text);
 
@@ -356,17 +342,17 @@ class GameScene : public engine::Layer,
   std::vector<engine::Label*> shownScoreLabels_;  // handed out by popScoreLabel, not yet back
   engine::Label* bonusLabel = nullptr;
 
-  engine::RefPtr<Bubble> topWallMarker;
+  // The shot under way: the resolver's outcome, and where the showing of it stands.
+  std::shared_ptr<const ShotResult> shot_;
+  int flightStep_ = 0;
+  size_t nextBreak_ = 0;
+  engine::RefPtr<Bubble> landedShot_;
+  bool winStarted_ = false;  // the shot's win is being shown
+  bool winHeld_ = false;     // the win's delay holds the chain until the win is recorded
   engine::EventListenerTouchOneByOne* touchListener = nullptr;
   std::string boardError_;  // why initBoard failed
   bool built_ = false;
   int shotChainHolds_ = 0;
-  // The points of the shot still to come (fades, falls, the bonuses): a win is recorded only once
-  // they are in, waiting past its own delay when they come later.
-  void holdPoints() { ++pendingPoints_; }
-  void releasePoints();
-  int pendingPoints_ = 0;
-  bool winWaiting_ = false;
   bool cameraMoving_ = false;
   bool aiming_ = false;
   bool keyboardAiming_ = false;

@@ -22,14 +22,6 @@ Bubble* GameScene::createBubble(BUBBLE_COLOR color, BUBBLE_TYPE type) {
   return bubble;
 }
 
-Bubble* GameScene::createRandomBasicBubble() {
-  int value = random48();
-  Bubble* bubble = makeAutoreleased<Bubble>();
-  if (!bubble) return nullptr;
-  bubble->setBubbleColor(static_cast<BUBBLE_COLOR>(value % kBasicColorCount));
-  return bubble;
-}
-
 int GameScene::getWaitBubbleRandomColorIndex() {
   int count = static_cast<int>(shotColors.size());
   if (count == 0) return COLOR_0;  // the build refuses such a stage; this only keeps the index valid

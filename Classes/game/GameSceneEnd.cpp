@@ -22,17 +22,6 @@ namespace {
 // Finished games since the last interstitial, for the process.
 int finishedGamesSinceAd = 0;
 
-// At most this many left-over shots fly off at a win; the others score at once. A stage may
-// leave billions of shots, and one node each would exhaust the memory.
-constexpr int kCelebratedShots = 50;
-
-// 15 k^2, saturated at INT_MAX.
-int finishBonus(int k) {
-  if (k <= 0) return 0;
-  long double bonus = 15.0L * k * k;
-  return bonus >= static_cast<long double>(INT_MAX) ? INT_MAX : static_cast<int>(bonus);
-}
-
 std::string numbered(const char* format, int number) {
   char text[64];
   std::snprintf(text, sizeof text, format, number);
@@ -41,51 +30,21 @@ std::string numbered(const char* format, int number) {
 
 }  // namespace
 
-std::vector<RowCol> GameScene::findAllLeftBubbles() const { return boardCells(); }
-
 bool GameScene::judgeFinish() {
   if (finished) return true;
-  if (starsLeft <= 0) {
-    if (readyBubble) readyBubble->setVisible(false);
-    if (waitBubble) waitBubble->setVisible(false);
-    Size window = Director::getInstance().getWinSize();
-    int celebrated = std::min(leftBubbleCount, kCelebratedShots);
-    for (int i = 0; i < celebrated; ++i) {
-      Bubble* bubble = createRandomBasicBubble();
-      if (!bubble) continue;
-      bubble->setPosition(49, 80);
-      addChild(bubble);
-      double u = random48() * 4.656612873077393e-10, v = random48() * 4.656612873077393e-10;
-      Vec2 target(static_cast<float>(u * window.width), static_cast<float>(v * (window.height - 132) + 100));
-      bubble->runAction(Sequence::create(DelayTime::create(static_cast<float>(i) * 0.1f), MoveTo::create(0.5f, target),
-                                         CallFuncN::create([this](Node* node) { callbackRemoveBubble(node); })));
-    }
-    if (leftBubbleLabel) leftBubbleLabel->setString("0");
-    fallBubble(findAllLeftBubbles());
-    int k = leftBubbleCount;
-    if (k > 0) showFinishBonusScore(finishBonus(k));
-    if (k > celebrated) addScore(static_cast<int>(std::min<long long>(10LL * (k - celebrated), INT_MAX)));
-    float delay = std::max(1.0f, static_cast<float>(celebrated) * 0.1f + 0.5f);
-    holdShotChain();
-    runAction(Sequence::create(DelayTime::create(delay), CallFunc::create([this] {
-                                 // The shot's last points may still be on their way (a large
-                                 // group's pop bonus): the result waits for them.
-                                 if (pendingPoints_ > 0) {
-                                   winWaiting_ = true;
-                                   return;
-                                 }
-                                 win();
-                                 releaseShotChain();
-                               })));
-  } else if (leftBubbleCount > 0 || isShotChainRunning()) {
-    // A star still fading or falling may yet win the level with this shot.
-    return false;
-  } else {
-    getLevelState();
-    openContinueDialog();
-    eventAnalytics().logEvent("game_finish_fail", {{"level", std::to_string(stage->stageid)}});
-    gameAnalytics().failMission(numbered("mission%d", stage->stageid), "fail");
-  }
+  // The last star won the level with its shot: the win comes with the shot's own events.
+  if (starsLeft <= 0) return false;
+  // A star still fading or falling may yet win the level with this shot.
+  if (leftBubbleCount > 0 || isShotChainRunning()) return false;
+  getLevelState();
+  openContinueDialog();
+  eventAnalytics().logEvent("game_finish_fail", {{"level", std::to_string(stage->stageid)}});
+  gameAnalytics().failMission(numbered("mission%d", stage->stageid), "fail");
+  logFinish();
+  return true;
+}
+
+void GameScene::logFinish() {
   eventAnalytics().logEvent(numbered("game_finish_score_%d", stage->stageid),
                             {{"__ct__", std::to_string(score)},
                              {"success", starsLeft <= 0 ? "true" : "false"},
@@ -93,7 +52,6 @@ bool GameScene::judgeFinish() {
                              {"prop", std::to_string(propCode)},
                              {"star", std::to_string(starsForScore(score, *stage))}});
   finished = true;
-  return true;
 }
 
 void GameScene::win() {

@@ -16,13 +16,13 @@ using namespace engine;
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951308232f;
+constexpr float kKeyDegreesPerRadian = 57.29577951308232f;
 constexpr int kSwapTag = 1;
 constexpr float kAngleTagWidth = 46, kAngleTagHeight = 17;
 constexpr int kPropTags[] = {2, 3, 4};  // guide line, bomb, colour bubble
 
 Vec2 directionAt(float degrees) {
-  float radians = degrees / kDegreesPerRadian;
+  float radians = degrees / kKeyDegreesPerRadian;
   return {std::cos(radians), std::sin(radians)};
 }
 
@@ -72,7 +72,11 @@ void GameScene::onKeyboardKey(KeyCode key) {
     case KeyCode::Left: turnAim(step); break;
     case KeyCode::Right: turnAim(-step); break;
     case KeyCode::Space:
-    case KeyCode::Enter: fireAlongAim(); break;
+    case KeyCode::Enter:
+      // The second press of a double press on the button that opened this board is no shot,
+      // as the second tap of a double tap is not.
+      if (!Director::getInstance().getEventDispatcher().isHoldingNewTouches()) fireAlongAim();
+      break;
     case KeyCode::Tab: press(kSwapTag, [this] { swap(); }); break;
     case KeyCode::Digit1: press(kPropTags[0], [this] { useProp(Prop::GuideLine); }); break;
     case KeyCode::Digit2: press(kPropTags[1], [this] { useProp(Prop::Bomb); }); break;

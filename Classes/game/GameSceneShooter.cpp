@@ -38,38 +38,11 @@ bool GameScene::initWaitBubble(BUBBLE_COLOR color, BUBBLE_TYPE type) {
   return true;
 }
 
-Bubble* GameScene::createShooterBubble(int entryIndex) {
-  int value = shotColorEntry(entryIndex);
-  Bubble* bubble = value == RANDOM_BASIC_ENTRY ? createRandomBasicBubble()
-                                                : createBubble(static_cast<BUBBLE_COLOR>(value), TYPE_NORMAL);
-  if (bubble) boardLayer->addChild(bubble);
-  return bubble;
-}
-
 bool GameScene::swap() {
   if (!isGameOpen() || isShotChainRunning() || boardLayer->getNumberOfRunningActions() > 0 || !waitBubble) return false;
   std::swap(readyBubble, waitBubble);
   updateCamera(false);
   return true;
-}
-
-void GameScene::changeWaitToReady() {
-  if (!waitBubble) return;
-  readyBubble = waitBubble;
-  waitBubble = leftBubbleCount < 2 ? nullptr : createShooterBubble(shotColorIndex + 1);
-  updateCamera(false);
-}
-
-void GameScene::renewWaitBubble() {
-  if (!isGameOpen()) return;
-  if (!readyBubble && leftBubbleCount >= 1) {
-    readyBubble = createShooterBubble(shotColorIndex);
-    updateCamera(false);
-  }
-  if (!waitBubble && leftBubbleCount >= 2) {
-    waitBubble = createShooterBubble(shotColorIndex + 1);
-    updateCamera(false);
-  }
 }
 
 Sprite* GameScene::createSmallBall(int color) {
@@ -209,6 +182,7 @@ void GameScene::fireToward(Vec2 direction) {
   holdShotChain();  // released when the shot's wrap-up has advanced the board
   if (readyBubble->getBubbleColor() == COLOR_BOMB) gameAnalytics().useItem("bomb", 1);
   if (readyBubble->getBubbleColor() == COLOR_COLORFUL) gameAnalytics().useItem("colorful", 1);
+  resolveFiredShot(direction);
   schedule([this](float dt) { onUpdate(dt); }, kFlightInterval, "flight");
   if (!levelStarted) onFirstShot();
   shotColorIndex = (shotColorIndex + 1) % static_cast<int>(shotColors.size());

@@ -19,6 +19,8 @@ constexpr int kFrameZ = 100000;  // above every dialog and toast
 constexpr float kFramePadding = 3;
 
 WeakPtr<Node> focusedNode;
+// The screen's focus while a dialog over it has the keys, for when the dialog goes.
+WeakPtr<Node> screenFocus;
 WeakPtr<DrawNode> frame;
 RefPtr<EventListenerKeyboard> listener;
 
@@ -86,9 +88,10 @@ std::vector<Node*> candidates(Node* root) {
 Node* first(const std::vector<Node*>& nodes) {
   bool icons = false;
   for (Node* n : nodes) icons |= dynamic_cast<LsTouch*>(n) != nullptr;
+  // By its own size: a dialog popping in draws every button at nearly nothing at first.
   auto area = [](Node* n) {
-    Rect r = worldRect(n);
-    return r.size.width * r.size.height;
+    Size size = n->getContentSize();
+    return size.width * size.height;
   };
   Node* best = nullptr;
   for (Node* n : nodes) {
@@ -121,8 +124,43 @@ Node* next(const std::vector<Node*>& nodes, Node* from, Vec2 way) {
   return best;
 }
 
+bool within(const Node* node, const Node* root) {
+  for (; node; node = node->getParent())
+    if (node == root) return true;
+  return false;
+}
+
+bool inDialog(const Node* node) {
+  for (; node; node = node->getParent())
+    if (dynamic_cast<const BaseLayer*>(node)) return true;
+  return false;
+}
+
+// The focus stays where the keys act. Once the keys are in use, a dialog that opens over the
+// focused screen takes the focus onto its main button (a frame left on the icon beneath would
+// sit over the dialog and Enter would press nothing), and the screen gets its own focus back
+// when the dialog goes.
+void followRoot() {
+  Node* root = focusRoot();
+  Node* node = focusedNode.get();
+  if (!root || (node && within(node, root))) return;
+  if (!node && !screenFocus.get()) return;  // the keys have not moved the focus on this screen
+  if (Node* kept = screenFocus.get(); kept && within(kept, root)) {
+    focusedNode = kept;
+    screenFocus = WeakPtr<Node>();
+    return;
+  }
+  if (!dynamic_cast<BaseLayer*>(root)) {
+    focusedNode = WeakPtr<Node>();
+    return;
+  }
+  if (node && !screenFocus.get() && !inDialog(node)) screenFocus = node;
+  focusedNode = first(candidates(root));
+}
+
 void drawFrame() {
   Scene* scene = Director::getInstance().getRunningScene();
+  followRoot();
   Node* node = focusedNode.get();
   DrawNode* box = frame.get();
   if (!scene) return;
@@ -134,7 +172,8 @@ void drawFrame() {
     box->schedule([](float) { drawFrame(); }, 0, "follow");
   }
   box->clear();
-  if (!node || !shownOnScreen(node) || focusRoot() == nullptr) {
+  Node* root = focusRoot();
+  if (!node || !shownOnScreen(node) || root == nullptr || !within(node, root)) {
     box->setVisible(false);
     return;
   }
@@ -156,9 +195,23 @@ void swipe(float dx) {
   dispatcher.dispatchTouch(EventDispatcher::TouchPhase::Ended, to);
 }
 
-void onKey(KeyCode key) {
+// Enter and Space press on their release, and only where they went down: pressed on the key's
+// way down, a button that closes a dialog over the game would uncover the board before the game
+// screen hears the same key, which would then fire a shot.
+WeakPtr<Node> pressedIn;
+
+void onKey(KeyCode key, bool pressed) {
   Node* root = focusRoot();
+  bool confirm = key == KeyCode::Enter || key == KeyCode::Space;
+  if (confirm) {
+    Node* began = pressedIn.get();
+    pressedIn = pressed ? WeakPtr<Node>(root) : WeakPtr<Node>();
+    if (pressed || !root || began != root) return;
+  } else if (!pressed) {
+    return;
+  }
   if (!root) return;
+  followRoot();
   std::vector<Node*> nodes = candidates(root);
   Node* current = focusedNode.get();
   bool valid = false;
@@ -172,7 +225,12 @@ void onKey(KeyCode key) {
     case KeyCode::Down: way = {0, -1}; break;
     case KeyCode::Enter:
     case KeyCode::Space: {
-      if (!current) break;
+      if (!current) {
+        // Nothing framed yet: the first press shows what the next one would press.
+        focusedNode = first(nodes);
+        drawFrame();
+        return;
+      }
       auto& dispatcher = Director::getInstance().getEventDispatcher();
       if (dispatcher.isTouchActive()) break;
       Vec2 at = centre(current);
@@ -201,7 +259,8 @@ void KeyboardFocus::install() {
   auto& dispatcher = Director::getInstance().getEventDispatcher();
   if (listener) dispatcher.removeEventListener(listener.get());
   listener.reset(EventListenerKeyboard::create());
-  listener->onKeyPressed = [](KeyCode key, Event*) { onKey(key); };
+  listener->onKeyPressed = [](KeyCode key, Event*) { onKey(key, true); };
+  listener->onKeyReleased = [](KeyCode key, Event*) { onKey(key, false); };
   dispatcher.addEventListenerWithFixedPriority(listener.get(), 1);
 }
 

@@ -36,7 +36,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSource = "Classes/LevelLayer";
+constexpr const char* kLevelLayerSource = "Classes/LevelLayer";
 
 class Loader : public LayerLoader {
  public:
@@ -77,15 +77,15 @@ LevelLayer::~LevelLayer() {
 }
 
 bool LevelLayer::onAssignMember(Ref*, const char* memberName, Node* node) {
-  LAYOUT_BIND_MEMBER("levels", Layer, levels, kSource);
-  LAYOUT_BIND_MEMBER("layerButtons", Layer, layerButtons, kSource);
-  LAYOUT_BIND_MEMBER("layerHearts", Layer, layerHearts, kSource);
-  LAYOUT_BIND_MEMBER("lbCoins", Label, lbCoins, kSource);
-  LAYOUT_BIND_MEMBER("lbLeftTime", Label, lbLeftTime, kSource);
-  LAYOUT_BIND_MEMBER("iconNew", Sprite, iconNew, kSource);
-  LAYOUT_BIND_MEMBER("lbStars", Label, lbStars, kSource);
-  LAYOUT_BIND_MEMBER("lbVersion", Label, lbVersion, kSource);
-  LAYOUT_BIND_MEMBER("lbUp", Label, lbUp, kSource);
+  LAYOUT_BIND_MEMBER("levels", Layer, levels, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("layerButtons", Layer, layerButtons, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("layerHearts", Layer, layerHearts, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbCoins", Label, lbCoins, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbLeftTime", Label, lbLeftTime, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("iconNew", Sprite, iconNew, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbStars", Label, lbStars, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbVersion", Label, lbVersion, kLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbUp", Label, lbUp, kLevelLayerSource);
   return false;
 }
 

@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSource = "Classes/MainScene";
+constexpr const char* kMainSceneSource = "Classes/MainScene";
 
 class MainSceneLoader : public LayerLoader {
  public:
@@ -43,11 +43,11 @@ Scene* MainScene::scene() {
 void MainScene::initLevels() { loadStageTableOnce(); }
 
 bool MainScene::onAssignMember(Ref*, const char* memberName, Node* node) {
-  LAYOUT_BIND_MEMBER("menu", Menu, menu, kSource);
-  LAYOUT_BIND_MEMBER("lbStart", Label, lbStart, kSource);
-  LAYOUT_BIND_MEMBER("lbFeedback", Label, lbFeedback, kSource);
-  LAYOUT_BIND_MEMBER("lbMore", Label, lbMore, kSource);
-  LAYOUT_BIND_MEMBER("logo", Sprite, logo, kSource);
+  LAYOUT_BIND_MEMBER("menu", Menu, menu, kMainSceneSource);
+  LAYOUT_BIND_MEMBER("lbStart", Label, lbStart, kMainSceneSource);
+  LAYOUT_BIND_MEMBER("lbFeedback", Label, lbFeedback, kMainSceneSource);
+  LAYOUT_BIND_MEMBER("lbMore", Label, lbMore, kMainSceneSource);
+  LAYOUT_BIND_MEMBER("logo", Sprite, logo, kMainSceneSource);
   return false;
 }
 

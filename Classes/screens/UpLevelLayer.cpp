@@ -30,7 +30,7 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kSource = "Classes/UpLevelLayer";
+constexpr const char* kUpLevelLayerSource = "Classes/UpLevelLayer";
 constexpr const char* kVersion = "1.20.1";
 // How far apart the ladder's rungs are drawn, for the climber's step.
 constexpr float kRungSpacing = 46;
@@ -72,15 +72,15 @@ bool UpLevelLayer::init() {
 }
 
 bool UpLevelLayer::onAssignMember(Ref*, const char* memberName, Node* node) {
-  LAYOUT_BIND_MEMBER("levels", Layer, levels, kSource);
-  LAYOUT_BIND_MEMBER("layerButtons", Layer, layerButtons, kSource);
-  LAYOUT_BIND_MEMBER("layerHearts", Layer, layerHearts, kSource);
-  LAYOUT_BIND_MEMBER("lbCoins", Label, lbCoins, kSource);
-  LAYOUT_BIND_MEMBER("lbLeftTime", Label, lbLeftTime, kSource);
-  LAYOUT_BIND_MEMBER("iconNew", Sprite, iconNew, kSource);
-  LAYOUT_BIND_MEMBER("lbStars", Label, lbStars, kSource);
-  LAYOUT_BIND_MEMBER("lbVersion", Label, lbVersion, kSource);
-  LAYOUT_BIND_MEMBER("lbInfo", Label, lbInfo, kSource);
+  LAYOUT_BIND_MEMBER("levels", Layer, levels, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("layerButtons", Layer, layerButtons, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("layerHearts", Layer, layerHearts, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbCoins", Label, lbCoins, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbLeftTime", Label, lbLeftTime, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("iconNew", Sprite, iconNew, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbStars", Label, lbStars, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbVersion", Label, lbVersion, kUpLevelLayerSource);
+  LAYOUT_BIND_MEMBER("lbInfo", Label, lbInfo, kUpLevelLayerSource);
   return false;
 }
 

@@ -15,23 +15,7 @@ using engine::Vec2;
 
 Board boardOf(const GameScene& game) { return game.boardValue(); }
 
-ShotPlayState playStateOf(const PlayState& state) {
-  ShotPlayState play;
-  play.score = state.score;
-  play.starsLeft = state.starsLeft;
-  play.shotsLeft = state.leftBubbleCount;
-  for (const std::string& entry : state.shotColors) {
-    play.shooterEntries.push_back(parseLenientInt(entry.c_str()));
-    play.listColors.push_back(std::atoi(entry.c_str()));
-  }
-  int count = static_cast<int>(state.shotColors.size());
-  play.shotColorIndex = count > 0 ? (state.shotColorIndex + 1) % count : 0;
-  play.readyBubble = true;
-  play.waitBubble = state.hasWait;
-  play.boardLayerY = state.boardLayerY;
-  play.finished = state.finished;
-  return play;
-}
+ShotPlayState playStateOf(const PlayState& state) { return GameScene::shotPlayStateFor(state); }
 
 uint64_t boardHash(const Board& board) {
   uint64_t h = 1469598103934665603ULL;
@@ -77,7 +61,10 @@ ShotOutcome predictShot(const Board& board, const ShotPlayState& play, const Ran
     if (it != cache->end()) return it->second;
   }
   Random48 draws = random;
-  ShotResult result = resolveShot(board, color, flight, play, draws);
+  // The flight worked out for the key is the one the shot flies unless a break's consequences
+  // come before its landing.
+  ShotResult result = resolveShot(board, color, aim.start, aim.direction, play, draws, 5000, &flight);
+  flight = result.flight;
   ShotOutcome out;
   out.landed = flight.end == Flight::Landed;
   out.swallowed = flight.end == Flight::Swallowed;

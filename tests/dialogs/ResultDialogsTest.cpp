@@ -15,7 +15,7 @@ using namespace engine;
 
 namespace {
 
-class MapProbe : public Scene {};
+class ResultMapProbe : public Scene {};
 class GameProbe : public Scene {};
 
 class ResultDialogs : public GameFixture {
@@ -25,7 +25,7 @@ class ResultDialogs : public GameFixture {
     GameData* data = GameData::getInstance();
     data->addStage({0, 0, 0, 0, 0, "0"});
     for (int level = 1; level <= 441; ++level) data->addStage({level, 20, 1000, 2000, 3000, "0,1"});
-    registerScreen(Screen::LevelMap, [this] { return ++mapsMade, makeAutoreleased<MapProbe>(); });
+    registerScreen(Screen::LevelMap, [this] { return ++mapsMade, makeAutoreleased<ResultMapProbe>(); });
     registerScreen(Screen::Game, [this] { return ++gamesMade, makeAutoreleased<GameProbe>(); });
     scene = Scene::create();
     Director::getInstance().runWithScene(scene);
@@ -63,7 +63,7 @@ class ResultDialogs : public GameFixture {
   std::string destination() {
     frames(1);
     Scene* running = Director::getInstance().getRunningScene();
-    if (dynamic_cast<MapProbe*>(running)) return "map";
+    if (dynamic_cast<ResultMapProbe*>(running)) return "map";
     if (dynamic_cast<GameProbe*>(running)) return "game";
     return "stayed";
   }

@@ -114,6 +114,40 @@ TEST_F(Driver, AimShootStateAndSettleTellTheTruth) {
   release(none);
 }
 
+// A winning shot that frees the last star and earns a pop bonus: what the win dialog shows, the
+// stars it lights and the best score stored all count every point of that shot. The bonus of the
+// 20 popped bubbles alone decides the third star (1000).
+TEST_F(Driver, TheWinOfAShotWithAPopBonusStoresTheScoreShown) {
+  TempDir dir;
+  std::string stages = "<stages>";
+  for (int n = 0; n <= 1; ++n) {
+    stages += "<stage><stageid>" + std::to_string(n) + "</stageid><move>2</move><onestar>100</onestar>"
+              "<twostar>200</twostar><threestar>1000</threestar><ready>2</ready></stage>";
+  }
+  writeEncrypted(dir / "overlay/share/stage", stages + "</stages>");
+  // Two rows of colour 2 with the star in the middle of the top one; the shot fills the gap.
+  writeEncrypted(dir / "overlay/share/map/m1",
+                 "<map orientation=\"orthogonal\" width=\"11\" height=\"2\" tilewidth=\"32\" tileheight=\"32\">"
+                 "<layer name=\"bubble\" width=\"11\" height=\"2\"><data encoding=\"csv\">"
+                 "3,3,3,3,3,10,3,3,3,3,3,3,3,3,3,0,0,3,3,3,3,0</data></layer></map>");
+  auto answers =
+      run("--overlay overlay --seed 1", {"play 1", "shoot 90", "settle", "wait 6", "state", "store get score1"},
+          dir.path());
+  ASSERT_EQ(answers.size(), 6u);
+  for (json_t* answer : answers) ASSERT_EQ(errorOf(answer), "");
+  json_t* state = answers[4];
+  int shown = integerOf(state, "score");
+  EXPECT_GT(shown, 1000);
+  json_t* dialog = json_array_get(json_object_get(state, "dialogs"), 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_STREQ(json_string_value(json_object_get(dialog, "class")), "GameWinLayer");
+  EXPECT_EQ(json_string_value(json_object_get(json_object_get(dialog, "labels"), "lbScore")),
+            "Score: " + std::to_string(shown));
+  EXPECT_EQ(integerOf(dialog, "starsLit"), 3);
+  EXPECT_EQ(json_string_value(json_object_get(answers[5], "value")), std::to_string(shown));
+  release(answers);
+}
+
 TEST_F(Driver, ProgressSurvivesARunWithTheSameDataFolder) {
   TempDir data;
   auto first = run("--data " + data.path(), {"store set coins 123", "store set ml 7", "quit"});

@@ -11,29 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
-
-// The parsed answers of a driver run of `commands`.
-std::vector<json_t*> run(const std::string& options, const std::vector<std::string>& commands) {
-  TempDir io;
-  {
-    std::ofstream in(io / "in.txt");
-    for (const auto& c : commands) in << c << "\n";
-  }
-  std::vector<json_t*> answers;
-  FILE* pipe = popen((kSim + " " + options + " < " + (io / "in.txt") + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return answers;
-  char line[1 << 16];
-  while (std::fgets(line, sizeof line, pipe))
-    if (json_t* value = json_loads(line, 0, nullptr)) answers.push_back(value);
-  pclose(pipe);
-  return answers;
-}
 
 double number(json_t* o, const char* key) { return json_number_value(json_object_get(o, key)); }
 
@@ -128,6 +110,69 @@ TEST_F(Keyboard, GoesFromTheMapIntoALevel) {
   ASSERT_EQ(json_array_size(dialogs), 1u);
   EXPECT_STREQ(json_string_value(json_object_get(json_array_get(dialogs, 0), "class")), "LevelDetailLayer");
   EXPECT_STREQ(json_string_value(json_object_get(answers[9], "scene")), "GameScene");
+  for (json_t* a : answers) json_decref(a);
+}
+
+// The scene and the topmost dialog's class ("" without one) of a `state` answer.
+std::string screen(json_t* state) {
+  json_t* dialogs = json_object_get(state, "dialogs");
+  const char* dialog = json_string_value(json_object_get(json_array_get(dialogs, 0), "class"));
+  return std::string(json_string_value(json_object_get(state, "scene"))) + "/" + (dialog ? dialog : "");
+}
+
+// A dialog opened by the keys takes the focus onto its main button, so the next Enter presses
+// "Play" (the frame is not left on the icon beneath); when it goes, the icon has the focus again;
+// with nothing framed, Enter frames the first button instead of pressing nothing.
+TEST_F(Keyboard, TheFocusFollowsTheDialogsItOpens) {
+  const std::vector<std::string> open = {"start", "frames 120", "key right", "key enter", "frames 30"};
+  struct Case {
+    std::vector<std::string> then;
+    std::string screen;
+  } cases[] = {
+      {{"key enter", "frames 120"}, "GameScene/"},
+      {{"key back", "frames 30", "key enter", "frames 30"}, "LevelLayer/LevelDetailLayer"},
+      {{"key back", "frames 30", "key enter", "frames 30", "key enter", "frames 120"}, "GameScene/"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> commands = open;
+    commands.insert(commands.end(), c.then.begin(), c.then.end());
+    commands.push_back("state");
+    auto answers = run("--seed 1", commands);
+    ASSERT_EQ(answers.size(), commands.size());
+    EXPECT_EQ(screen(answers.back()), c.screen) << c.then.size();
+    for (json_t* a : answers) json_decref(a);
+  }
+  // The first Enter on a dialog opened by a tap frames its main button; the second presses it.
+  auto answers = run("--seed 1", {"start", "frames 120", "tap 40 345", "frames 30", "key enter", "frames 30",
+                                  "state", "key enter", "frames 120", "state"});
+  ASSERT_EQ(answers.size(), 10u);
+  EXPECT_EQ(screen(answers[6]), "LevelLayer/LevelDetailLayer");
+  EXPECT_EQ(screen(answers[9]), "GameScene/");
+  for (json_t* a : answers) json_decref(a);
+}
+
+// The key that presses a button which uncovers the board fires nothing: not the second press of
+// a double press on "Play", nor the key that presses "Close" on the settings over the board
+// (pressed on its way down, the button uncovered the board before the game heard the key).
+TEST_F(Keyboard, EnterOnADialogOverTheBoardFiresNothing) {
+  // A double press of Enter on "Play": the second press lands on the new board within the
+  // double-tap interval and fires nothing; a press after it fires.
+  {
+    auto answers = run("--seed 1", {"start", "frames 120", "key right", "key enter", "frames 30", "key enter",
+                                    "frames 6", "key enter", "frames 60", "state", "key enter", "frames 30", "state"});
+    ASSERT_EQ(answers.size(), 13u);
+    EXPECT_EQ(screen(answers[9]), "GameScene/");
+    EXPECT_EQ(number(answers[9], "shotCount"), 0);
+    EXPECT_FALSE(json_is_true(json_object_get(answers[9], "levelStarted")));
+    EXPECT_EQ(number(answers[12], "shotCount"), 1);
+    for (json_t* a : answers) json_decref(a);
+  }
+  auto answers = run("--seed 1", {"play 1", "key back", "frames 30", "key enter", "key enter", "frames 60",
+                                  "state"});
+  ASSERT_EQ(answers.size(), 7u);
+  EXPECT_EQ(screen(answers[6]), "GameScene/");
+  EXPECT_EQ(number(answers[6], "shotCount"), 0);
+  EXPECT_EQ(number(answers[6], "leftBubbleCount"), 25);
   for (json_t* a : answers) json_decref(a);
 }
 

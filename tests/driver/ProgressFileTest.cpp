@@ -8,12 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
 
 std::string runSim(const std::string& options, const std::string& commands) {
   TempDir io;

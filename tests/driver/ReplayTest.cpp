@@ -9,12 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/driver/DriverRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Prerequisite.h"
 
 namespace {
-
-const std::string kSim = std::string(BUBBLE_BINARY_DIR) + "/bin/bubble-sim";
 
 // Exit status and standard output of a shell command.
 int shell(const std::string& command, std::string* out) {

@@ -19,39 +19,30 @@ class BoardAdvance : public GameFixture {
   }
 };
 
-TEST_F(BoardAdvance, AbsorbTakesThePoppedColourAndFragileDoesNotChain) {
-  // A bomb at (0, 1) beside an absorb at (0, 2); two fragile bubbles at (0, 6) and (0, 7).
-  GameScene* game = start({{8, 44, 17, 0, 0, 1, 47, 47}});
-  ASSERT_NE(game, nullptr);
-  game->removeBubbleList({{0, 1}});
-  frames(30);
-  EXPECT_EQ(colorAt(game, 0, 2), COLOR_BOMB);
-  game->removeBubbleList({{0, 5}});
-  frames(30);
-  EXPECT_EQ(game->bubbleAt(0, 6), nullptr);      // broke beside the popped bubble
-  EXPECT_NE(game->bubbleAt(0, 7), nullptr);      // its own breaking touched nothing
-}
-
 TEST_F(BoardAdvance, CountdownsSpawnersAndBoxesAdvanceOncePerShot) {
-  // Countdown 4 (GID 39); two spawners around the single free cell (0, 1); a closed box.
-  GameScene* game = start({{8, 0, 46, 1, 1, 1, 1, 1, 1, 1, 39},
-                           {46, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                           {1, 1, 1, 1, 50}});
+  // Countdown 4 (GID 39); two spawners around the single free cell (0, 1); a closed box. The
+  // shooter's colours never make three of a kind, so nothing pops.
+  GameScene* game = startLevel(
+      {{8, 0, 46, 1, 1, 1, 1, 1, 1, 1, 39}, {46, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 50}}, "2,3,4,5");
   ASSERT_NE(game, nullptr);
   Bubble* countdown = game->bubbleAt(0, 10);
   Bubble* box = game->bubbleAt(2, 4);
-  game->onBubbleMatchProcessFinish();
+  shoot(game, 90);
+  settle(game);
   EXPECT_EQ(countdown->getCountDown(), 3);
   EXPECT_EQ(box->getBubbleType(), TYPE_BOX_OPEN);
   ASSERT_NE(game->bubbleAt(0, 1), nullptr);  // the newer spawner, walked first, filled the one free cell
   EXPECT_EQ(game->boardContents().back().row, 0);
-  frames(30);
-  game->onBubbleMatchProcessFinish();
+  EXPECT_EQ(game->boardContents().back().color, game->bubbleAt(1, 0)->pendingSpawnColor);
+  shoot(game, 60);
+  settle(game);
   EXPECT_EQ(box->getBubbleType(), TYPE_BOX_CLOSED);
-  game->onBubbleMatchProcessFinish();
-  game->onBubbleMatchProcessFinish();
+  shoot(game, 120);
+  settle(game);
+  EXPECT_EQ(game->state().leftBubbleCount, 17);
+  shoot(game, 75);
+  settle(game);
   EXPECT_EQ(game->bubbleAt(0, 10), nullptr);  // reached 0 after the fourth shot: the die penalty
-  frames(100);
   EXPECT_EQ(game->state().leftBubbleCount, 0);
 }
 

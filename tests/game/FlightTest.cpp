@@ -81,8 +81,16 @@ TEST_F(Flight, ShooterColoursFollowTheListAndRefillWhenShotsComeBack) {
   EXPECT_EQ(game->state().leftBubbleCount, 1);
   EXPECT_TRUE(game->state().hasReady);
   EXPECT_FALSE(game->state().hasWait);  // fewer than two shots left: no waiting bubble
-  game->addBubbleCount(3);
-  game->renewWaitBubble();
+
+  // The same, with an energy bubble (GID 32) in the group the shot pops: its three shots come
+  // back after the shot was counted, and the waiting bubble is filled again.
+  engine::Director::getInstance().reset();
+  GameData::getInstance()->clearStages();
+  game = startLevel({{8, 0, 0, 0, 0, 4, 32}}, "3", 2);
+  ASSERT_NE(game, nullptr);
+  shoot(game, 90);
+  settle(game);
+  EXPECT_EQ(game->state().leftBubbleCount, 1 + 3);
   ASSERT_TRUE(game->state().hasWait);
   EXPECT_EQ(game->state().wait.color, 3);
 }
@@ -145,7 +153,8 @@ TEST_F(Flight, AShotWhoseNearestCellIsTakenWalksBackAlongItsPath) {
   GameScene* game = startLevel({{8, 0, 0, 0, 0, 1}});
   ASSERT_NE(game, nullptr);
   engine::Vec2 taken = cellCentre(0, 5, game->state().boardHeight);
-  RowCol snapped = game->getAdjustBubbleRowCol({taken.x + 3, taken.y - 16}, engine::Vec2(0.2f, 1).normalized());
+  RowCol snapped = getAdjustBubbleRowCol(game->boardValue(), {taken.x + 3, taken.y - 16},
+                                         engine::Vec2(0.2f, 1).normalized(), game->state().boardHeight, 320);
   // Back along (0.2, 1) from deep in (0, 5), the first free cell is the one below it.
   EXPECT_EQ(snapped, (RowCol{1, 5})) << snapped.row << " " << snapped.column;
 }

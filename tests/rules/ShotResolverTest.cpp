@@ -3,12 +3,13 @@
 // points, shots and random draws that follow.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Classes/board/ShotResolver.h"
 #include "Classes/board/ScoreRules.h"
+#include "Classes/board/ShotResolver.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ struct Cell {
   BUBBLE_TYPE type = TYPE_NORMAL;
 };
 
-struct Case {
+struct ResolverCase {
   const char* name;
   Board board;
   BUBBLE_COLOR shot;
@@ -98,7 +99,7 @@ struct Case {
   std::vector<int32_t> draws = {};
 };
 
-void check(const Case& c, ShotPlayState play = playState()) {
+void check(const ResolverCase& c, ShotPlayState play = playState()) {
   SCOPED_TRACE(c.name);
   ScriptedRandom random(c.draws);
   ShotResult result = resolveShot(c.board, c.shot, landsAt(c.lands), play, random);
@@ -119,7 +120,7 @@ void check(const Case& c, ShotPlayState play = playState()) {
 int32_t entry(int i) { return static_cast<int32_t>(static_cast<unsigned>(i * 2 + 1) * (1u << 28)); }
 
 TEST(ShotResolver, LandingNextToBombsPaintAndInfect) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Paint recolours its plain neighbours (not the star), then goes with the shot: 20 points.
       {"paint", boardOf({"1 19 2*", " . 1"}), COLOR_3, {1, 0},
        {{{0, 0}, 3}, {{0, 1}, -1}, {{0, 2}, 2, TYPE_STAR}, {{1, 1}, 3}, {{1, 0}, -1}}, 20},
@@ -138,33 +139,44 @@ TEST(ShotResolver, LandingNextToBombsPaintAndInfect) {
       // Without infect the same three pop.
       {"no infect", boardOf({"3 3 5"}), COLOR_3, {1, 1}, {{{0, 0}, -1}, {{0, 2}, 5}}, 30 + getPopBonus(3)},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, MysteryDrawsItsColourFromTheShooterList) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Touched by the landing: recoloured at once, so it can join the match (entry 2 = colour 2).
       {"landing", boardOf({"2 18 . ."}), COLOR_1, {1, 1}, {{{0, 0}, 2}, {{0, 1}, 2}, {{1, 1}, 1}}, 0, {entry(2)}},
       // Beside a popped bubble: it draws when that bubble's fade ends (entry 3 = colour 3).
       {"removal", boardOf({"1 1 18 . 0", " . . . ."}), COLOR_1, {1, 0}, {{{0, 2}, 3}}, 30 + getPopBonus(3),
        {entry(3)}},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, NeighboursReactWhenABubbleLeaves) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Absorb takes the colour of the bubble that left beside it.
       {"absorb", boardOf({"4 4 9 1"}), COLOR_4, {1, 0}, {{{0, 2}, 4}}, 30 + getPopBonus(3)},
       // Fragile breaks (uncounted) when a neighbour pops; a row bomb's own leaving breaks none.
-      {"fragile", boardOf({"4 4 21 1", " . . . ."}), COLOR_4, {1, 0}, {{{0, 2}, -1}, {{0, 3}, 1}},
+      {"fragile",
+       boardOf({"4 4 21 1", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 1}},
+       30 + getPopBonus(3) + 10},
+      // A fragile bubble's own breaking breaks no fragile neighbour.
+      {"fragile beside fragile",
+       boardOf({"4 4 21 21", " . . . ."}),
+       COLOR_4,
+       {1, 0},
+       {{{0, 2}, -1}, {{0, 3}, 21}},
        30 + getPopBonus(3) + 10},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 TEST(ShotResolver, TheEndOfAShotAdvancesTheBoard) {
-  const Case cases[] = {
+  const ResolverCase cases[] = {
       // Nothing pops; then each kind acts once.
       {"countdown ticks", boardOf({"16:3 0"}), COLOR_5, {1, 1}, {{{0, 0}, COLOR_COUNTDOWN}}, 0},
       // The converter's first basic neighbour is the shot below it, not the changing one beside it.
@@ -175,7 +187,7 @@ TEST(ShotResolver, TheEndOfAShotAdvancesTheBoard) {
       {"boxes toggle", boardOf({"3x 4o"}), COLOR_5, {1, 1}, {{{0, 0}, 3, TYPE_BOX_OPEN}, {{0, 1}, 4, TYPE_BOX_CLOSED}},
        0},
   };
-  for (const Case& c : cases) check(c);
+  for (const ResolverCase& c : cases) check(c);
 }
 
 // Counts, shots and the win, read from the result's play state and events.
@@ -207,6 +219,18 @@ TEST(ShotResolver, SignsPenaltiesAndTheWin) {
   }
 }
 
+// A shield takes the first hit and turns normal; the next removal takes the bubble.
+TEST(ShotResolver, AShieldHoldsOnceThenPops) {
+  Board board = boardOf({"1 2s 3 4"});
+  ScriptedRandom random;
+  ShotResult first = resolveShot(board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  ASSERT_TRUE(first.board.at({0, 1}).occupied());
+  EXPECT_EQ(first.board.at({0, 1}).type, TYPE_NORMAL);
+  first.board.clear({1, 1});
+  ShotResult second = resolveShot(first.board, COLOR_BOMB, landsAt({1, 1}), playState(), random);
+  EXPECT_FALSE(second.board.at({0, 1}).occupied());
+}
+
 TEST(ShotResolver, FlightBreaksAndSwallows) {
   Board board = boardOf({". . . . . 0", "", ". . . . . 8", "", ". . . . . 17"});
   // Straight up from below: the swallow at (4, 5) takes the shot before the pierceable is reached.
@@ -219,6 +243,37 @@ TEST(ShotResolver, FlightBreaksAndSwallows) {
   ASSERT_EQ(flight.end, Flight::Landed);
   EXPECT_EQ(flight.breaks.size(), 1u);  // pierced (2, 5) on the way
   EXPECT_FALSE(board.occupied(flight.cell));  // beside the bubble it touched
+}
+
+// Flown on the timeline's clock, the rest of a flight meets what a break on the way set off.
+TEST(ShotResolver, WhatABreakSetsOffMeetsTheRestOfTheFlight) {
+  // Up and to the left: the shot pierces (3, 2), bounces off the left wall and comes back past
+  // (2, 3), which has taken the pierceable colour from it by then.
+  Board board = boardOf({"1 1 1 1 1 1 1 1 1 1 1", "", ". . . 9", ". . 8"});
+  board.boardHeight = getRowHeight(14);
+  double radians = 158.1 * M_PI / 180;
+  engine::Vec2 start(35, 20);
+  engine::Vec2 direction =
+      engine::Vec2(static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))).normalized();
+  ScriptedRandom worked, flown;
+  // Worked out on the board as it stood, the flight ends against (2, 3).
+  Flight before = flyShot(board, start, direction);
+  ASSERT_EQ(before.breaks.size(), 1u);
+  EXPECT_EQ(before.cell, (RowCol{1, 2}));
+  ShotResult stale = resolveShot(board, COLOR_2, before, playState(), worked);
+  EXPECT_TRUE(stale.board.at({2, 3}).occupied());
+  ShotResult result = resolveShot(board, COLOR_2, start, direction, playState(), flown);
+  ASSERT_EQ(result.flight.breaks.size(), 2u);
+  EXPECT_EQ(result.flight.breaks[1].cell, (RowCol{2, 3}));
+  EXPECT_EQ(result.flight.end, Flight::Landed);
+  EXPECT_EQ(result.flight.cell, (RowCol{1, 3}));
+  EXPECT_FALSE(result.board.at({2, 3}).occupied());
+  EXPECT_EQ(result.play.score - playState().score, 20);  // the two broken bubbles
+  // Each break is a step of its own, at its flight step, before the landing.
+  ASSERT_EQ(result.breakSteps.size(), 2u);
+  const ShotEvent& second = result.events[result.steps[static_cast<size_t>(result.breakSteps[1])].first];
+  EXPECT_EQ(second.kind, ShotEventKind::Pierced);
+  EXPECT_NEAR(second.at, (result.flight.breaks[1].step - result.flight.steps) * 0.0125, 1e-9);
 }
 
 }  // namespace

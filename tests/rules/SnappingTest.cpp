@@ -13,7 +13,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr float kWindowWidth = 320;
+constexpr float kSnapWindowWidth = 320;
 
 TEST(Collision, BubblesTouchWhenCloserThanTheSumOfTheirRadii) {
   struct Case {
@@ -39,7 +39,7 @@ TEST(Collision, ShotBouncesOnlyBeyondTheWallMargin) {
     float x;
     bool bounce;
   } cases[] = {{-3, true}, {14.49f, true}, {14.5f, false}, {160, false}, {305.5f, false}, {305.51f, true}};
-  for (const Case& c : cases) EXPECT_EQ(isCollisionWithBorder(c.x, kWindowWidth), c.bounce) << c.x;
+  for (const Case& c : cases) EXPECT_EQ(isCollisionWithBorder(c.x, kSnapWindowWidth), c.bounce) << c.x;
 }
 
 TEST(Collision, TopLineLies14AndAHalfBelowTheBoardsUpperEdge) {
@@ -77,7 +77,7 @@ TEST(Snapping, FindsTheFirstFreeCellWalkingBackAlongThePath) {
       {"top line, row 0 taken", FixtureBoard{". . . 1"}, {100, h - 14.5f + 3}, {0, 1}, {1, 2}},
   };
   for (const SnapCase& c : cases) {
-    EXPECT_EQ(getAdjustBubbleRowCol(c.board, c.position, c.direction, h, kWindowWidth), c.expected) << c.name;
+    EXPECT_EQ(getAdjustBubbleRowCol(c.board, c.position, c.direction, h, kSnapWindowWidth), c.expected) << c.name;
   }
 }
 
@@ -87,8 +87,8 @@ TEST(Snapping, AShotTouchingTheLastRowFromBelowTakesItsNearestFreeCell) {
   for (int column = 0; column < columnsInRow(149); ++column)
     if (column != 5) board.clear(149, column);
   Vec2 below = cellCentre(149, 5, h) + Vec2(3, -20);
-  EXPECT_EQ(getAdjustBubbleRowCol(board, below, {0, 1}, h, kWindowWidth), (RowCol{149, 6}));
-  EXPECT_EQ(getAdjustBubbleRowCol(board, below - Vec2(6, 0), {0.6f, 0.8f}, h, kWindowWidth), (RowCol{149, 4}));
+  EXPECT_EQ(getAdjustBubbleRowCol(board, below, {0, 1}, h, kSnapWindowWidth), (RowCol{149, 6}));
+  EXPECT_EQ(getAdjustBubbleRowCol(board, below - Vec2(6, 0), {0.6f, 0.8f}, h, kSnapWindowWidth), (RowCol{149, 4}));
 }
 
 TEST(Snapping, AWalkThatFindsNoFreeCellEndsInsideTheGrid) {
@@ -109,7 +109,7 @@ TEST(Snapping, AWalkThatFindsNoFreeCellEndsInsideTheGrid) {
       {"not a number", {nan, nan}, {nan, nan}, {0, 0}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(getAdjustBubbleRowCol(full, c.position, c.direction, h, kWindowWidth), c.expected) << c.name;
+    EXPECT_EQ(getAdjustBubbleRowCol(full, c.position, c.direction, h, kSnapWindowWidth), c.expected) << c.name;
   }
 }
 

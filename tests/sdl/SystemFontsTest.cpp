@@ -116,8 +116,6 @@ std::string linePixels(TTF_Font* font, const std::string& text) {
   return bytes;
 }
 
-}  // namespace
-
 // The sources the asset pipeline cuts the fonts from (Debian's font packages; the first face of
 // the collection is what the pipeline takes).
 TEST_F(SystemFontsTest, TheShippedFontsMeasureAndDrawEveryTextAsTheirSourcesDo) {
@@ -227,3 +225,5 @@ TEST_F(SystemFontsTest, AFontFileThatDoesNotOpenFallsBackToDejaVu) {
       1);
   engine::FileUtils::getInstance()->clearSearchPathsFront();
 }
+
+}  // namespace

@@ -276,6 +276,7 @@ def run_test(web, shots, profile):
             browser.key("ArrowLeft", "ArrowLeft", 37)
         aimed = command(browser, "state")["guide"]
         before = state["leftBubbleCount"]
+        command(browser, "frames 30")  # past the double-tap interval of Play, in which Space fires nothing
         browser.key(" ", "Space", 32, " ")
         settled = command(browser, "settle 20")
         state = command(browser, "state")
