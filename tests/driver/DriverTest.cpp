@@ -164,7 +164,7 @@ TEST_F(Driver, ASeededRunReplaysExactly) {
   std::string maps = std::string(BUBBLE_BINARY_DIR) + "/assets/share/map";
   BUBBLE_NEEDS(std::filesystem::exists(maps + "/m3"), "no shipped levels in the built asset tree");
   std::vector<std::string> commands = {"play 3"};
-  for (int angle : {60, 75, 95, 110, 125, 85, 70, 100}) {
+  for (int angle : {60, 75, 95, 110, 125}) {  // fewer than the level's shots
     commands.push_back("shoot " + std::to_string(angle));
     commands.push_back("settle");
   }

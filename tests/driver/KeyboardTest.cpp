@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -172,7 +173,12 @@ TEST_F(Keyboard, EnterOnADialogOverTheBoardFiresNothing) {
   ASSERT_EQ(answers.size(), 7u);
   EXPECT_EQ(screen(answers[6]), "GameScene/");
   EXPECT_EQ(number(answers[6], "shotCount"), 0);
-  EXPECT_EQ(number(answers[6], "leftBubbleCount"), 25);
+  // Nothing was fired: every shot of level 1 is left, as many as its stage gives.
+  std::ifstream stages(std::string(BUBBLE_SOURCE_DIR) + "/assets/stage.xml");
+  std::string table((std::istreambuf_iterator<char>(stages)), std::istreambuf_iterator<char>());
+  std::smatch move;
+  ASSERT_TRUE(std::regex_search(table, move, std::regex("<stageid>1</stageid><move>([0-9]+)</move>")));
+  EXPECT_EQ(number(answers[6], "leftBubbleCount"), std::stoi(move[1].str()));
   for (json_t* a : answers) json_decref(a);
 }
 

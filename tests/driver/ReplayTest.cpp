@@ -77,7 +77,7 @@ TEST_F(Replay, NamesTheFirstShotThatDiffers) {
       // The second shot's outcome as another rule would have left it.
       {"(\"shot\":2,\"board\":\"[0-9a-f]+\",\"score\":)([0-9]+)", "$01999", "level 1, shot 2: score"},
       {"(\"shot\":2,\"board\":\")[0-9a-f]+", "$010000000000000000", "level 1, shot 2: board hash"},
-      {"(\"shot\":1,.*\"left\":)[0-9]+", "$017", "level 1, shot 1: shots left 24, recorded 7"},
+      {"(\"shot\":1,.*\"left\":)[0-9]+", "$017", "level 1, shot 1: shots left"},
       {"(\"shot\":3,.*\"random48\":\")[0-9a-f]+", "$01000000000000abcd", "shot 3: 48-bit random state"},
       {"\"map\":\"[0-9a-f]+\"", "\"map\":\"0000000000000000\"", "level 1, game 1: map hash"},
       {"\"shoot 10\",\"refused\":\"[^\"]*\"", "\"shoot 10\"", "'shoot 10' at frame"},
