@@ -109,7 +109,8 @@ StarValues placeStars(const std::vector<PopulationGame>& games, int bubbles, con
   for (const Band& band : bands) {
     for (const Gap& g : gaps) {
       if (miss(g, band) > 0) continue;
-      if (!best || std::fabs(g.three - wanted) < std::fabs(best->three - wanted) - 1e-12) best = &g;
+      // On a tie the higher gap: nearer the winning scores it stands for.
+      if (!best || std::fabs(g.three - wanted) <= std::fabs(best->three - wanted) + 1e-12) best = &g;
     }
     if (best) break;
   }
@@ -118,7 +119,7 @@ StarValues placeStars(const std::vector<PopulationGame>& games, int bubbles, con
     // games as that allows; failing that, the gap that misses the rules least.
     for (const Gap& g : gaps) {
       bool reachable = g.three >= rules.threeLow && (weakGames == 0 || g.weakThree >= rules.weakThree);
-      if (reachable && (!best || g.three < best->three)) best = &g;
+      if (reachable && (!best || g.three <= best->three + 1e-12)) best = &g;
     }
   }
   if (!best) {

@@ -90,12 +90,14 @@ TEST(StarPlacement, GamesThatAllScoreAlikeStillReachThreeStars) {
   Games games;
   add(&games, BotPolicy::Default, 10, 4000, 0);
   add(&games, BotPolicy::Weak, 10, 4000, 0);
+  add(&games, BotPolicy::Weak, 1, 150, 0, 1);  // a lost game far below
   StarValues v = placeStars(games, 100);
   EXPECT_LT(v.threestar, 4000);
+  EXPECT_GT(v.threestar, 3800);  // just below the score they share, not below the lost game
   EXPECT_LT(v.onestar, v.twostar);
   std::vector<std::string> misses = starMisses(games, v);
   ASSERT_EQ(misses.size(), 1u);
-  EXPECT_NE(misses[0].find("3 stars in 100%"), std::string::npos) << misses[0];
+  EXPECT_NE(misses[0].find("3 stars in 95%"), std::string::npos) << misses[0];
   // A threshold on the score every game makes is named.
   misses = starMisses(games, {3000, 3500, 4000});
   ASSERT_EQ(misses.size(), 3u);
