@@ -47,8 +47,10 @@ public final class PhoneGlueJvmTest {
     private static final Checks checks = new Checks();
     private static final int WIDTH = 640, HEIGHT = 960;  // twice the design size: touches land exactly
     private static final float SCALE = 2;
-    // Level 1's winning shots (tests/replays/level-001.replay): the swap, then four shots.
-    private static final double[] SHOTS = {135.5, 53, 101, 102.5};
+    // Level 1's winning shots (tests/replays/level-001.replay), each after a swap where the replay
+    // swaps first.
+    private static final double[] SHOTS = {20, 116.5, 22.5};
+    private static final boolean[] SWAP_BEFORE = {true, true, false};
     private static final double MAX_DIFFERING_SHARE = 0.005;
     private static final int TOLERANCE = 16, TEXT_MARGIN = 2;
 
@@ -127,10 +129,12 @@ public final class PhoneGlueJvmTest {
         // A touch within 0.4 s of a new screen is taken for a double tap's second and reaches nothing.
         waitSeconds(0.6);
 
-        tapButton("1");  // the swap button, as the replay's first input
-        waitFor("the swap to end", PhoneGlueJvmTest::readyForShot, 10);
         int left = intField(command("state"), "leftBubbleCount");
         for (int shot = 0; shot < SHOTS.length; ++shot) {
+            if (SWAP_BEFORE[shot]) {
+                tapButton("1");  // the swap button
+                waitFor("the swap to end", PhoneGlueJvmTest::readyForShot, 10);
+            }
             shoot(SHOTS[shot], shot == 0);
             if (shot == SHOTS.length - 1) break;
             waitFor("shot " + (shot + 1) + " to settle", PhoneGlueJvmTest::readyForShot, 20);
@@ -414,8 +418,11 @@ public final class PhoneGlueJvmTest {
         File desktopMap = new File(out, "desktop-map.png"), desktopWin = new File(out, "desktop-win.png");
         StringBuilder script = new StringBuilder();
         script.append("start\nwait 1\nscreenshot ").append(desktopMap).append(" 2\n");
-        script.append("button 0\nwait 0.5\nbutton 1\nframes 2\nsettle\nwait 0.6\nbutton 1\nsettle\n");
-        for (double shot : SHOTS) script.append("shoot ").append(shot).append("\nsettle\n");
+        script.append("button 0\nwait 0.5\nbutton 1\nframes 2\nsettle\nwait 0.6\n");
+        for (int shot = 0; shot < SHOTS.length; ++shot) {
+            if (SWAP_BEFORE[shot]) script.append("button 1\nsettle\n");
+            script.append("shoot ").append(SHOTS[shot]).append("\nsettle\n");
+        }
         script.append("wait 3\nscreenshot ").append(desktopWin).append(" 2\nstate\nquit\n");
         String answers = runBubbleSim(bubbleSim, assetTree, script.toString());
         check(!answers.contains("\"error\""), "bubble-sim plays the same route: " + answers.replace('\n', ' '));
