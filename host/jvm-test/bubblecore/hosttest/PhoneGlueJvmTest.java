@@ -47,10 +47,10 @@ public final class PhoneGlueJvmTest {
     private static final Checks checks = new Checks();
     private static final int WIDTH = 640, HEIGHT = 960;  // twice the design size: touches land exactly
     private static final float SCALE = 2;
-    // Level 1's winning shots (tests/replays/level-001.replay), each after a swap where the replay
-    // swaps first.
-    private static final double[] SHOTS = {20, 116.5, 22.5};
-    private static final boolean[] SWAP_BEFORE = {true, true, false};
+    // Level 1's winning shots, each after a swap where the replay swaps first: read from its golden
+    // replay (BUBBLE_LEVEL1_REPLAY) so the route follows the level when the replays are recorded again.
+    private static double[] SHOTS;
+    private static boolean[] SWAP_BEFORE;
     private static final double MAX_DIFFERING_SHARE = 0.005;
     private static final int TOLERANCE = 16, TEXT_MARGIN = 2;
 
@@ -82,6 +82,7 @@ public final class PhoneGlueJvmTest {
         switch (args[0]) {
             case "play":
                 if (args.length != 6) throw new IllegalArgumentException("play needs BUBBLE_SIM and ASSET_TREE");
+                readWinningShots(System.getenv("BUBBLE_LEVEL1_REPLAY"));
                 play(args[4], args[5]);
                 break;
             case "restart":
@@ -410,6 +411,39 @@ public final class PhoneGlueJvmTest {
         });
         check(error.isEmpty(), "frame saved as " + file + (error.isEmpty() ? "" : ": " + error));
         return new Frame(file, boxes[0]);
+    }
+
+    // The inputs of a level-1 replay: "key tab" swaps, "shoot DEG" fires; any other input is a route
+    // this test cannot play on the phone.
+    private static void readWinningShots(String replay) throws IOException {
+        if (replay == null) throw new IllegalArgumentException("BUBBLE_LEVEL1_REPLAY names no replay");
+        Pattern input = Pattern.compile("\"input\":\"([^\"]*)\"");
+        List<Double> shots = new ArrayList<>();
+        List<Boolean> swaps = new ArrayList<>();
+        boolean swap = false;
+        for (String line : java.nio.file.Files.readAllLines(new File(replay).toPath(), StandardCharsets.UTF_8)) {
+            Matcher m = input.matcher(line);
+            if (!m.find()) continue;
+            String in = m.group(1);
+            if (in.equals("play 1")) continue;
+            if (in.equals("key tab")) {
+                swap = true;
+            } else if (in.startsWith("shoot ")) {
+                shots.add(Double.parseDouble(in.substring(6)));
+                swaps.add(swap);
+                swap = false;
+            } else {
+                throw new IllegalArgumentException(replay + ": an input this test cannot play: " + in);
+            }
+        }
+        // The pause and the surface loss happen between the first three shots.
+        if (shots.size() < 3) throw new IllegalArgumentException(replay + ": fewer than three shots");
+        SHOTS = new double[shots.size()];
+        SWAP_BEFORE = new boolean[shots.size()];
+        for (int i = 0; i < SHOTS.length; ++i) {
+            SHOTS[i] = shots.get(i);
+            SWAP_BEFORE[i] = swaps.get(i);
+        }
     }
 
     // The desktop renderer's screenshots of the same two moments, from bubble-sim on the unpacked
